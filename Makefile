@@ -1,0 +1,39 @@
+# Zorvik: `make run` and `make test` do all set-up on a fresh Debian 12 machine.
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+# Everything the build, the program, the tests and the benchmarks need.
+PACKAGES := build-essential cmake ninja-build pkg-config \
+	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libicu-dev \
+	libhunspell-dev hunspell hunspell-pl hunspell-en-us hunspell-en-gb hunspell-de-de \
+	aspell aspell-pl aspell-en \
+	libgtest-dev libgmock-dev googletest libbenchmark-dev \
+	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick \
+	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \
+	man-db groff-base manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl
+
+.PHONY: all deps configure build test bench run clean
+
+all: build
+
+deps:
+	@./tools/install-deps.sh $(PACKAGES)
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+
+bench: build
+	@./bench/run-benchmarks.sh $(BUILD)
+
+run: build
+	@./tools/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,132 @@
+#pragma once
+
+// The spell checker: walks the text of an edit control chunk by chunk, hands each
+// chunk to the speller of its language, stops at the first finding and carries out
+// the user's decision on it.
+
+#include "abstractspeller.h"
+#include "checkhost.h"
+#include "platform/editcontrol.h"
+#include "spelltypes.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zorvik {
+
+class TSpellChecker : public QObject
+{
+    Q_OBJECT
+public:
+    using SpellerFactory = std::function<std::unique_ptr<TAbstractSpeller>(
+        TLanguage language, TSpellChecker *checker, TSpellOptions options)>;
+
+    explicit TSpellChecker(ISpellCheckHost *host, QObject *owner = nullptr);
+    ~TSpellChecker() override;
+
+    // Published properties.
+    TLanguage Language;
+    TSpellOptions Options = DefaultSpellOptions;
+    TMisspellEvent OnMisspelling; // kept for completeness; a run does not raise it
+    TChangeTextEvent OnChangeText;
+    TGetDictEvent OnGetDictionary;
+    bool HTMLSupport = false;
+    QString CustomDict;
+
+    // The edit classes the checker accepts, filled at program start.
+    static void RegisterEditClass(const QString &className, bool wideText, bool langFormat);
+    static void RegisterStandardEditClasses();
+    static void ClearEditClasses();
+
+    // Where spellers come from: a process-wide default (the program plugs in its
+    // engine speller) that a checker may override (tests supply scripted spellers).
+    static void setDefaultSpellerFactory(SpellerFactory factory);
+    void setSpellerFactory(SpellerFactory factory) { m_factory = std::move(factory); }
+
+    // A run.
+    void Check(platform::IEditControl *edit);
+    void ContinueCheck();
+    void FinishCheck();
+
+    // Decisions on the current finding; each is followed by ContinueCheck.
+    void Change(const QString &newWord);
+    void ChangeAll(const QString &newWord);
+    void ReplaceSelection(const QString &newText);
+    void DeleteWord();
+    void AddWord();
+    void IgnoreAll();
+
+    // Queries for the check window.
+    void GetSuggestions(const QString &word, QStringList &list, TLanguage language);
+    QString UpperFirstChar(const QString &word) const;
+    void GetLineAt(std::int32_t pos, std::int32_t &lineStart, QString &line) const;
+    TLanguage CurrentLanguage() const;
+    static QString CollapseSpaces(const QString &text);
+
+    // The current finding, read-only to the check window.
+    TAbstractSpeller *speller() const { return Speller; }
+    std::int32_t errorPos() const { return ErrorPos; }
+    std::int32_t errorLen() const { return ErrorLen; }
+    QString errorWord() const { return ErrorWord; }
+    TSpellReturnCode lastCode() const { return LastCode; }
+
+    ISpellCheckHost *host() const { return m_host; }
+    std::int32_t regionStart() const { return RegionStart; }
+    std::int32_t regionEnd() const { return RegionEnd; }
+    bool hasWorkCopy() const { return WorkCopy != nullptr; }
+    std::size_t spellerCount() const { return Spellers.size(); }
+
+    // The longest chunk a speller takes in one call (its length field is 16 bits).
+    static constexpr int MaxChunkLength = 0xFFFF;
+
+private:
+    // Text walking.
+    void CheckEditClass();
+    void PrepareCheck();
+    QByteArray GetTextRange(std::int32_t start, std::int32_t end, int codePage,
+                            std::vector<int> *unitOffsets = nullptr) const;
+    TLanguage SelectionLanguage() const;
+    std::int32_t FindTagEnd(std::int32_t pos) const;
+    void FindNextChunk(std::int32_t from, std::int32_t &chunkStart, std::int32_t &chunkEnd);
+    std::int32_t limitChunk(std::int32_t chunkStart, std::int32_t chunkEnd) const;
+
+    // Spellers by language.
+    TAbstractSpeller *GetSpeller(TLanguage language);
+    TAbstractSpeller *AddSpeller(TLanguage language);
+
+    enum class LoopResult { Finding, Finished };
+    LoopResult runLoop();
+    void showFinding();
+    void replaceError(const QString &newText);
+    void shiftBoundaries(std::int32_t delta);
+    void selectError();
+
+    ISpellCheckHost *m_host;
+    SpellerFactory m_factory;
+
+    std::vector<std::unique_ptr<TAbstractSpeller>> Spellers;
+    TAbstractSpeller *Speller = nullptr;
+    std::int32_t ErrorPos = 0;
+    std::int32_t ErrorLen = 0;
+    QString ErrorWord;
+    TSpellReturnCode LastCode = srcNoError;
+
+    platform::IEditControl *Edit = nullptr;
+    std::unique_ptr<platform::IEditControl> WorkCopy;
+    std::int32_t RegionStart = 0;
+    std::int32_t RegionEnd = 0;
+    std::int32_t NextBreak = 0;
+    std::int32_t NextTag = 0;
+    std::int32_t NextLangChange = 0;
+    bool LineStart = false;
+    std::int32_t SplitEnd = -1; // where the last over-long chunk was cut
+    bool LangFormat = false;
+    bool WideText = false;
+};
+
+} // namespace zorvik

@@ -1,0 +1,375 @@
+#include "codepage.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/uloc.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcCodePage, "zorvik.platform.codepage")
+
+namespace zorvik::platform {
+namespace {
+
+// Default ANSI code page by primary language (low 10 bits of the identifier), as the
+// Windows locale tables give it; sublanguages that differ are handled below.
+int primaryLanguageCodePage(int primary)
+{
+    switch (primary) {
+    case 0x05: // Czech
+    case 0x0E: // Hungarian
+    case 0x15: // Polish
+    case 0x18: // Romanian
+    case 0x1A: // Croatian (Serbian and Bosnian by sublanguage below)
+    case 0x1B: // Slovak
+    case 0x1C: // Albanian
+    case 0x24: // Slovenian
+        return 1250;
+    case 0x02: // Bulgarian
+    case 0x19: // Russian
+    case 0x22: // Ukrainian
+    case 0x23: // Belarusian
+    case 0x2F: // Macedonian
+    case 0x3F: // Kazakh
+    case 0x40: // Kyrgyz
+    case 0x44: // Tatar
+    case 0x50: // Mongolian
+        return 1251;
+    case 0x08: // Greek
+        return 1253;
+    case 0x1F: // Turkish
+    case 0x2C: // Azerbaijani (Latin)
+    case 0x43: // Uzbek (Latin)
+        return 1254;
+    case 0x0D: // Hebrew
+        return 1255;
+    case 0x01: // Arabic
+    case 0x20: // Urdu
+    case 0x29: // Persian
+        return 1256;
+    case 0x25: // Estonian
+    case 0x26: // Latvian
+    case 0x27: // Lithuanian
+        return 1257;
+    case 0x2A: // Vietnamese
+        return 1258;
+    case 0x1E: // Thai
+        return 874;
+    case 0x11: // Japanese
+        return 932;
+    case 0x12: // Korean
+        return 949;
+    case 0x03: // Catalan
+    case 0x06: // Danish
+    case 0x07: // German
+    case 0x09: // English
+    case 0x0A: // Spanish
+    case 0x0B: // Finnish
+    case 0x0C: // French
+    case 0x0F: // Icelandic
+    case 0x10: // Italian
+    case 0x13: // Dutch
+    case 0x14: // Norwegian
+    case 0x16: // Portuguese
+    case 0x17: // Romansh
+    case 0x1D: // Swedish
+    case 0x21: // Indonesian
+    case 0x2D: // Basque
+    case 0x36: // Afrikaans
+    case 0x38: // Faroese
+    case 0x3E: // Malay
+    case 0x41: // Swahili
+    case 0x56: // Galician
+    case 0x62: // Frisian
+        return 1252;
+    default:
+        return 0;
+    }
+}
+
+const char *icuConverterName(int codePage)
+{
+    switch (codePage) {
+    case 874: return "windows-874-2000";
+    case 932: return "windows-932";
+    case 936: return "windows-936-2000";
+    case 949: return "windows-949-2000";
+    case 950: return "windows-950-2000";
+    case 1250: return "cp1250";
+    case 1251: return "cp1251";
+    case 1252: return "cp1252";
+    case 1253: return "cp1253";
+    case 1254: return "cp1254";
+    case 1255: return "cp1255";
+    case 1256: return "cp1256";
+    case 1257: return "cp1257";
+    case 1258: return "cp1258";
+    default: return nullptr;
+    }
+}
+
+struct ConverterCloser
+{
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr openConverter(int codePage)
+{
+    const char *name = icuConverterName(codePage);
+    if (!name)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr cnv(ucnv_open(name, &status));
+    if (U_FAILURE(status)) {
+        qCWarning(lcCodePage) << "no ICU converter for code page" << codePage << u_errorName(status);
+        return {};
+    }
+    return cnv;
+}
+
+} // namespace
+
+std::optional<int> defaultAnsiCodePage(std::uint16_t language)
+{
+    const int primary = language & 0x3FF;
+    const int sub = language >> 10;
+    if (primary == 0x04) // Chinese: simplified (PRC, Singapore) or traditional
+        return (sub == 2 || sub == 4) ? 936 : (sub == 1 || sub == 3 || sub == 5) ? 950 : 0;
+    if (primary == 0x1A) { // Croatian, Serbian, Bosnian share a primary id
+        switch (sub) {
+        case 3: case 7: case 12: return 1251; // Serbian/Bosnian Cyrillic
+        default: return 1250;
+        }
+    }
+    if (primary == 0x2C || primary == 0x43) // Azerbaijani, Uzbek: Cyrillic sublanguage 2
+        return sub == 2 ? 1251 : 1254;
+    const int cp = primaryLanguageCodePage(primary);
+    if (cp == 0)
+        return std::nullopt;
+    return cp;
+}
+
+int systemAnsiCodePage()
+{
+    static const int cp = [] {
+        bool ok = false;
+        const int fromEnv = qEnvironmentVariableIntValue("ZORVIK_ANSI_CODEPAGE", &ok);
+        if (ok && CodePage::get(fromEnv))
+            return fromEnv;
+        for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const QString value = qEnvironmentVariable(var);
+            if (value.isEmpty())
+                continue;
+            if (const auto lang = languageForLocale(value); lang != 0) {
+                if (const auto page = defaultAnsiCodePage(lang))
+                    return *page;
+            }
+            break;
+        }
+        return 1252;
+    }();
+    return cp;
+}
+
+int languageCodePage(std::uint16_t language)
+{
+    if (const auto cp = defaultAnsiCodePage(language))
+        return *cp;
+    return systemAnsiCodePage();
+}
+
+QString localeForLanguage(std::uint16_t language)
+{
+    if (language == 0)
+        return {};
+    char buf[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t len = uloc_getLocaleForLCID(language, buf, sizeof buf, &status);
+    if (U_FAILURE(status) || len <= 0)
+        return {};
+    return QString::fromLatin1(buf, len);
+}
+
+std::uint16_t systemDefaultLanguage()
+{
+    for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(var);
+        if (value.isEmpty())
+            continue;
+        if (const auto lang = languageForLocale(value); lang != 0)
+            return lang;
+        break;
+    }
+    return 1033;
+}
+
+std::uint16_t languageForLocale(const QString &locale)
+{
+    QString name = locale;
+    const int cut = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
+    if (cut >= 0)
+        name.truncate(cut);
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return 0;
+    return static_cast<std::uint16_t>(uloc_getLCID(name.toLatin1().constData()));
+}
+
+// --- CodePage ---
+
+CodePage::CodePage(int number) : m_number(number) {}
+
+const CodePage *CodePage::get(int codePage)
+{
+    static QMutex mutex;
+    static QHash<int, const CodePage *> pages; // never freed: process-wide tables
+    QMutexLocker lock(&mutex);
+    if (const auto it = pages.constFind(codePage); it != pages.cend())
+        return it.value();
+    auto *page = new CodePage(codePage);
+    if (!page->init()) {
+        delete page;
+        page = nullptr;
+    }
+    pages.insert(codePage, page);
+    return page;
+}
+
+bool CodePage::init()
+{
+    ConverterPtr cnv = openConverter(m_number);
+    if (!cnv)
+        return false;
+    m_singleByte = ucnv_getMaxCharSize(cnv.get()) == 1;
+    if (!m_singleByte)
+        return true;
+    m_toUnicode.assign(256, u'\uFFFD');
+    m_fromUnicode.assign(65536, static_cast<unsigned char>(DefaultChar));
+    m_mapped.assign(65536, false);
+    for (int b = 0; b < 256; ++b) {
+        const char in = static_cast<char>(b);
+        UChar out[4];
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_reset(cnv.get());
+        // Stop on unmapped bytes instead of substituting, so they stay U+FFFD.
+        ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                            &status);
+        const int32_t n = ucnv_toUChars(cnv.get(), out, 4, &in, 1, &status);
+        if (U_FAILURE(status) || n != 1)
+            continue;
+        m_toUnicode[b] = out[0];
+        if (!m_mapped[out[0]]) {
+            m_mapped[out[0]] = true;
+            m_fromUnicode[out[0]] = static_cast<unsigned char>(b);
+        }
+    }
+    return true;
+}
+
+void CodePage::fromUnicodeSingleByte(QStringView text, char *dest) const
+{
+    const unsigned char *table = m_fromUnicode.data();
+    const char16_t *src = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        dest[i] = static_cast<char>(table[src[i]]);
+}
+
+QByteArray CodePage::fromUnicode(QStringView text, std::vector<int> *unitOffsets) const
+{
+    if (!m_singleByte)
+        return fromUnicodeMultiByte(text, unitOffsets);
+    QByteArray out(text.size(), Qt::Uninitialized);
+    fromUnicodeSingleByte(text, out.data());
+    if (unitOffsets) {
+        unitOffsets->resize(text.size() + 1);
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            (*unitOffsets)[i] = static_cast<int>(i);
+    }
+    return out;
+}
+
+QByteArray CodePage::fromUnicodeMultiByte(QStringView text, std::vector<int> *unitOffsets) const
+{
+    ConverterPtr cnv = openConverter(m_number);
+    if (!cnv)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setSubstChars(cnv.get(), "?", 1, &status);
+    status = U_ZERO_ERROR;
+    const qsizetype capacity = text.size() * ucnv_getMaxCharSize(cnv.get()) + 1;
+    QByteArray out(capacity, Qt::Uninitialized);
+    std::vector<int32_t> offsets(capacity, -1);
+    char *target = out.data();
+    const UChar *source = reinterpret_cast<const UChar *>(text.utf16());
+    ucnv_fromUnicode(cnv.get(), &target, out.data() + capacity, &source,
+                     source + text.size(), offsets.data(), true, &status);
+    const int written = static_cast<int>(target - out.data());
+    out.truncate(U_SUCCESS(status) ? written : 0);
+    if (unitOffsets) {
+        // offsets[byte] = source unit; invert into unit -> first byte.
+        unitOffsets->assign(text.size() + 1, written);
+        for (int b = written - 1; b >= 0; --b) {
+            const int32_t unit = offsets[b];
+            if (unit >= 0 && unit < text.size())
+                (*unitOffsets)[unit] = b;
+        }
+        // A unit that produced no byte of its own (second half of a pair) takes the next one's.
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
+            if ((*unitOffsets)[i] > (*unitOffsets)[i + 1])
+                (*unitOffsets)[i] = (*unitOffsets)[i + 1];
+        }
+    }
+    return out;
+}
+
+QString CodePage::toUnicode(QByteArrayView bytes) const
+{
+    if (m_singleByte) {
+        QString out(bytes.size(), Qt::Uninitialized);
+        char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            dst[i] = m_toUnicode[static_cast<unsigned char>(bytes[i])];
+        return out;
+    }
+    ConverterPtr cnv = openConverter(m_number);
+    if (!cnv)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    QString out(bytes.size() + 1, Qt::Uninitialized);
+    const int32_t n = ucnv_toUChars(cnv.get(), reinterpret_cast<UChar *>(out.data()),
+                                    static_cast<int32_t>(out.size()), bytes.data(),
+                                    static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return {};
+    out.truncate(n);
+    return out;
+}
+
+QString upperFirstChar(const QString &word, std::uint16_t language)
+{
+    if (word.isEmpty())
+        return word;
+    const char32_t cp = word.at(0).isHighSurrogate() && word.size() > 1
+                            ? QChar::surrogateToUcs4(word.at(0), word.at(1))
+                            : word.at(0).unicode();
+    const int units = cp > 0xFFFF ? 2 : 1;
+    const icu::Locale locale(localeForLanguage(language).toLatin1().constData());
+    icu::UnicodeString upper(static_cast<UChar32>(cp));
+    upper.toUpper(locale);
+    // Keep one character for one: a full mapping that expands (German sharp s)
+    // falls back to the simple mapping.
+    UChar32 mapped = upper.countChar32() == 1 ? upper.char32At(0) : u_toupper(cp);
+    QString result = word;
+    result.replace(0, units, QString::fromUcs4(reinterpret_cast<const char32_t *>(&mapped), 1));
+    return result;
+}
+
+} // namespace zorvik::platform

@@ -1,0 +1,64 @@
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+
+namespace zorvik::test {
+namespace {
+std::unique_ptr<QTemporaryDir> g_root;
+TestEnv g_env;
+
+QString makeDir(const QString &name)
+{
+    const QString path = g_root->path() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+} // namespace
+
+const TestEnv &isolateEnvironment()
+{
+    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvik-test-XXXXXX"));
+    if (!g_root->isValid())
+        std::abort();
+    g_env.root = g_root->path();
+    g_env.home = makeDir(QStringLiteral("home"));
+    g_env.config = makeDir(QStringLiteral("home/.config"));
+    g_env.data = makeDir(QStringLiteral("home/.local/share"));
+    g_env.runtime = makeDir(QStringLiteral("runtime"));
+    g_env.work = makeDir(QStringLiteral("work"));
+    ::chmod(QFile::encodeName(g_env.runtime).constData(), 0700);
+    qputenv("HOME", QFile::encodeName(g_env.home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_env.config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(g_env.data));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(g_env.runtime));
+    QDir::setCurrent(g_env.work);
+    if (qEnvironmentVariableIsSet("ZORVIK_KEEP_TEST_DIR"))
+        g_root->setAutoRemove(false);
+    return g_env;
+}
+
+const TestEnv &testEnv() { return g_env; }
+
+void removeEnvironment()
+{
+    QDir::setCurrent(QDir::tempPath());
+    g_root.reset();
+}
+
+QString sourcePath(const QString &relative)
+{
+    return QStringLiteral(ZORVIK_SOURCE_DIR "/") + relative;
+}
+
+QString buildPath(const QString &relative)
+{
+    return QStringLiteral(ZORVIK_BINARY_DIR "/") + relative;
+}
+
+} // namespace zorvik::test

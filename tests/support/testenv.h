@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace zorvik::test {
+
+// The temporary folders of the running test executable, made by the test main.
+struct TestEnv
+{
+    QString root;    // parent of all the others
+    QString home;    // $HOME
+    QString config;  // $XDG_CONFIG_HOME
+    QString data;    // $XDG_DATA_HOME
+    QString runtime; // $XDG_RUNTIME_DIR (mode 0700)
+    QString work;    // the current directory
+};
+
+// Creates the folders, points the environment at them and enters `work`.
+const TestEnv &isolateEnvironment();
+const TestEnv &testEnv();
+void removeEnvironment();
+
+// Paths into the source and build trees.
+QString sourcePath(const QString &relative);
+QString buildPath(const QString &relative);
+
+} // namespace zorvik::test

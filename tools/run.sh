@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Registers the installed dictionaries and starts the program, or says what is not built yet.
+set -uo pipefail
+build=${1:-build}
+bin="$build/bin"
+if [ -x "$bin/zorvik-proofing" ]; then
+    "$bin/zorvik-proofing" register || echo "warning: dictionary registration failed" >&2
+fi
+if [ -x "$bin/zorvik" ]; then
+    exec "$bin/zorvik"
+fi
+echo "The resident program zorvik is not built yet."
+if [ -x "$bin/zorvik-check" ]; then
+    echo "The headless checker is: $bin/zorvik-check --help"
+fi
+exit 0
