@@ -1,0 +1,81 @@
+#include "proofingtools.h"
+
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zorvik {
+
+namespace {
+
+bool isFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+QString SpellingKeyPath(TLanguage language)
+{
+    return QString::fromUtf16(ProofingToolsKeyPath) + QStringLiteral("\\Spelling\\%1\\Normal").arg(language);
+}
+
+QString CustomDictionariesKeyPath()
+{
+    return QString::fromUtf16(ProofingToolsKeyPath) + QStringLiteral("\\Custom Dictionaries");
+}
+
+bool LanguageKeyExists(const platform::Registry &registry, TLanguage language)
+{
+    return registry.openKey(SpellingKeyPath(language)).isOpen();
+}
+
+TProofingTools FindProofingTools(const platform::Registry &registry, TLanguage language)
+{
+    TProofingTools tools;
+    platform::RegistryKey key = registry.openKey(SpellingKeyPath(language));
+    tools.keyLanguage = language;
+    if (!key) {
+        tools.keyLanguage = DefaultSublanguage(language);
+        key = registry.openKey(SpellingKeyPath(tools.keyLanguage));
+    }
+    if (!key) {
+        tools.keyLanguage = 0;
+        return tools;
+    }
+    tools.keyOpened = true;
+    tools.enginePath = key.readString(QString::fromUtf16(EngineValueName));
+    tools.dictionaryPath = key.readString(QString::fromUtf16(DictionaryValueName));
+    tools.found = isFile(tools.enginePath) && isFile(tools.dictionaryPath);
+    return tools;
+}
+
+platform::RegistryKey OpenCustomDictionariesKey(platform::Registry &registry)
+{
+    return registry.createKey(CustomDictionariesKeyPath());
+}
+
+QString FolderPart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString DefaultUserDictionaryBeside(const QString &dictionaryPath)
+{
+    return FolderPart(dictionaryPath) + QString::fromUtf16(DefaultUserDictionaryName);
+}
+
+QString UserDataUserDictionaryPath()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/zorvik/") + QString::fromUtf16(DefaultUserDictionaryName);
+}
+
+} // namespace zorvik

@@ -1,0 +1,223 @@
+// zorvik-proofing: registers the installed Hunspell dictionaries as the proofing
+// tools of the languages they serve, and lists what is registered.
+
+#include "dictionaries.h"
+
+#include "engine/langs.h"
+#include "engine/proofingtools.h"
+#include "platform/registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace zorvik;
+
+const QString SystemDictionaryFolder = QStringLiteral("/usr/share/hunspell");
+const QString EngineLibraryName = QStringLiteral("libzorvikspell.so");
+// Marks the keys this command wrote, so that it updates only those.
+const QString RegistrarValueName = QStringLiteral("Registrar");
+const QString RegistrarValue = QStringLiteral("zorvik-proofing");
+
+const char *const UsageText =
+    "Usage:\n"
+    "  zorvik-proofing register [--dir DIR]... [--engine PATH]\n"
+    "  zorvik-proofing list\n"
+    "  zorvik-proofing --help\n"
+    "\n"
+    "register  Finds the Hunspell dictionaries (NAME.dic with NAME.aff beside it) in\n"
+    "          /usr/share/hunspell and in every folder given with --dir (those first),\n"
+    "          and registers each as the proofing tools of its language: engine library\n"
+    "          and main dictionary. Sets the user dictionary to\n"
+    "          $XDG_DATA_HOME/zorvik/CUSTOM.DIC when none is set. Keys registered by\n"
+    "          other programs are left alone; running it again changes nothing.\n"
+    "          --engine PATH  the engine library (default: ../lib/libzorvikspell.so\n"
+    "                         beside this program)\n"
+    "list      Prints the registered languages: identifier, name, dictionary, engine\n"
+    "          and whether both files exist.\n"
+    "\n"
+    "The registry is $XDG_CONFIG_HOME/zorvik/registry.reg.\n";
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+int fail(const QString &message)
+{
+    out().flush();
+    std::fprintf(stderr, "zorvik-proofing: %s\n", message.toLocal8Bit().constData());
+    return 2;
+}
+
+bool isFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+int registerDictionaries(const QStringList &dirs, std::optional<QString> engineArg)
+{
+    QString engine;
+    if (engineArg) {
+        if (!isFile(*engineArg))
+            return fail(QStringLiteral("engine library not found: %1").arg(*engineArg));
+        engine = QFileInfo(*engineArg).canonicalFilePath();
+    } else {
+        const QString expected =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/") + EngineLibraryName;
+        if (!isFile(expected))
+            return fail(QStringLiteral("engine library not found: %1 (build it or give --engine PATH)")
+                            .arg(QDir::cleanPath(expected)));
+        engine = QFileInfo(expected).canonicalFilePath();
+    }
+    for (const auto &dir : dirs) {
+        if (!QFileInfo(dir).isDir())
+            return fail(QStringLiteral("no such folder: %1").arg(dir));
+    }
+
+    const proofing::TDictionaryScan scan = proofing::findDictionaries(dirs + QStringList{SystemDictionaryFolder});
+    platform::Registry registry;
+    bool failed = false;
+
+    for (const auto &found : scan.chosen) {
+        const QString keyPath = SpellingKeyPath(found.language);
+        const QString line = QStringLiteral("%1 %2: %3").arg(found.language).arg(found.name, found.path);
+        if (const auto existing = registry.openKey(keyPath)) {
+            const bool ours = existing.readString(RegistrarValueName) == RegistrarValue;
+            const bool empty = existing.readString(QString::fromUtf16(EngineValueName)).isEmpty()
+                && existing.readString(QString::fromUtf16(DictionaryValueName)).isEmpty();
+            if (!ours && !empty) {
+                out() << line << " (kept the registration of another program)\n";
+                continue;
+            }
+            if (existing.readString(QString::fromUtf16(EngineValueName)) == engine
+                && existing.readString(QString::fromUtf16(DictionaryValueName)) == found.path && ours) {
+                out() << line << " (unchanged)\n";
+                continue;
+            }
+        }
+        platform::RegistryKey key = registry.createKey(keyPath);
+        const bool ok = key
+            && key.writeStrings({{QString::fromUtf16(EngineValueName), engine},
+                                 {QString::fromUtf16(DictionaryValueName), found.path},
+                                 {RegistrarValueName, RegistrarValue}});
+        if (!ok) {
+            failed = true;
+            out() << line << " (could not be written)\n";
+            continue;
+        }
+        out() << line << " (registered)\n";
+    }
+    for (const auto &note : scan.notes)
+        out() << note << '\n';
+    if (scan.chosen.isEmpty())
+        out() << "No Hunspell dictionary found.\n";
+
+    platform::RegistryKey custom = OpenCustomDictionariesKey(registry);
+    const QString userDictValue = QString::fromUtf16(UserDictionaryValueName);
+    if (!custom)
+        return fail(QStringLiteral("cannot write the registry %1").arg(registry.filePath()));
+    if (custom.readString(userDictValue).isEmpty()) {
+        const QString path = UserDataUserDictionaryPath();
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return fail(QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).absolutePath()));
+        if (!custom.writeString(userDictValue, path))
+            return fail(QStringLiteral("cannot write the registry %1").arg(registry.filePath()));
+        out() << "user dictionary: " << path << " (registered)\n";
+    }
+    if (failed)
+        return fail(QStringLiteral("cannot write the registry %1").arg(registry.filePath()));
+    return 0;
+}
+
+int listRegistered()
+{
+    const platform::Registry registry;
+    int count = 0;
+    for (const TLanguage id : LanguageIds) {
+        const platform::RegistryKey key = registry.openKey(SpellingKeyPath(id));
+        if (!key)
+            continue;
+        ++count;
+        const QString dictionary = key.readString(QString::fromUtf16(DictionaryValueName));
+        const QString engine = key.readString(QString::fromUtf16(EngineValueName));
+        QStringList missing;
+        if (!isFile(dictionary))
+            missing << QStringLiteral("dictionary");
+        if (!isFile(engine))
+            missing << QStringLiteral("engine");
+        out() << id << ' ' << LanguageName(id) << '\n'
+              << "    dictionary: " << dictionary << '\n'
+              << "    engine:     " << engine << '\n'
+              << "    files:      "
+              << (missing.isEmpty() ? QStringLiteral("present")
+                                    : QStringLiteral("missing ") + missing.join(QStringLiteral(", ")))
+              << '\n';
+    }
+    if (count == 0)
+        out() << "No language is registered.\n";
+    if (const auto custom = registry.openKey(CustomDictionariesKeyPath())) {
+        const QString path = custom.readString(QString::fromUtf16(UserDictionaryValueName));
+        if (!path.isEmpty())
+            out() << "user dictionary: " << path << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    if (args.isEmpty())
+        return fail(QStringLiteral("no command given; see zorvik-proofing --help"));
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))
+        || args.first() == QLatin1String("help")) {
+        out() << UsageText;
+        return 0;
+    }
+
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("list")) {
+        if (!args.isEmpty())
+            return fail(QStringLiteral("list takes no arguments: %1").arg(args.first()));
+        return listRegistered();
+    }
+    if (command != QLatin1String("register"))
+        return fail(QStringLiteral("unknown command: %1; see zorvik-proofing --help").arg(command));
+
+    QStringList dirs;
+    std::optional<QString> engine;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        QString value;
+        QString option = arg;
+        if (const qsizetype eq = arg.indexOf(u'='); arg.startsWith(QLatin1String("--")) && eq > 0) {
+            option = arg.left(eq);
+            value = arg.mid(eq + 1);
+        } else if (arg == QLatin1String("--dir") || arg == QLatin1String("--engine")) {
+            if (args.isEmpty())
+                return fail(QStringLiteral("%1 needs a value").arg(arg));
+            value = args.takeFirst();
+        }
+        if (option == QLatin1String("--dir"))
+            dirs << value;
+        else if (option == QLatin1String("--engine"))
+            engine = value;
+        else
+            return fail(QStringLiteral("unknown argument: %1; see zorvik-proofing --help").arg(arg));
+        if (value.isEmpty())
+            return fail(QStringLiteral("%1 needs a value").arg(option));
+    }
+    return registerDictionaries(dirs, engine);
+}
