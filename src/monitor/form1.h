@@ -1,0 +1,105 @@
+#pragma once
+
+// The main form in its resident role: settings, resource pictures, tray icon and
+// menu, timers. It is also the check window (TCheckWindow).
+
+#include "checkwin/checkwindow.h"
+
+#include <QLoggingCategory>
+#include <QPixmap>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+Q_DECLARE_LOGGING_CATEGORY(lcMonitor)
+
+namespace zorvik {
+
+inline constexpr auto SettingsFileName = u"Zorvik.ini";
+
+class TForm1 : public TCheckWindow
+{
+    Q_OBJECT
+public:
+    // Creates the form hidden and runs FormCreate.
+    explicit TForm1(QWidget *parent = nullptr);
+    // Runs FormDestroy, which saves the settings.
+    ~TForm1() override;
+
+    // Reads "Zorvik.ini" from the current folder (or builds and writes the first-run
+    // record) and applies it to the window, the menu and the tray icon.
+    void LoadConf();
+    // Refreshes the geometry fields from the window and writes the file; a failed
+    // write is reported in a box. False when the file could not be written.
+    bool SaveConf();
+    // The language's proofing tools are registered (its own key, no fall-back).
+    bool LangIsInRegistry(std::uint16_t language) const;
+    // The display name of the DefaultLanguage-th offered language.
+    QString GetDefLangName() const;
+
+    void FormCreate();
+    // Hides the form without freeing it and ends the current check run.
+    void FormClose();
+    void FormDestroy();
+
+    // Asks the message loop to end (also before it has started); the form is then
+    // destroyed and saves the settings.
+    void requestTermination();
+    bool terminationRequested() const { return m_terminationRequested; }
+
+    // The offered languages' flags (entry n for the n-th offered language).
+    std::array<QPixmap, OfferedLanguageSlots> FlagBitmaps;
+    // The five tray menu pictures cut from "PICTRAY" (cell k for the item with tag k).
+    std::array<QPixmap, 5> PicClip;
+
+    QTimer *Sk = nullptr;          // content test of About.dll, 10 s
+    QTimer *ButtonTimer = nullptr; // key feedback, 200 ms
+    QTimer *AboutTimer = nullptr;  // opens the about box on every tenth start, 5 s
+    bool AdLibraryBad = false;
+
+    QSystemTrayIcon *TrayIcon = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *KontrolujSchowek = nullptr;
+    QAction *Okreljzyk1 = nullptr;
+    QMenu *LanguageMenu = nullptr;
+    QActionGroup *LanguageGroup = nullptr;
+    std::array<QAction *, OfferedLanguageSlots> LanguageSlots{}; // j0 .. j6
+    QAction *Opcje1 = nullptr;
+    QAction *About1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Zamknij1 = nullptr;
+    // The tray icon animates while watching is on (the frames come with the tray).
+    bool TrayAnimated = false;
+
+    // Tag of a menu item.
+    static int tagOf(const QAction *action);
+    // Tool-tip hints of the whole application are on.
+    bool hintsEnabled() const { return m_hintsEnabled; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createTimers();
+    void createTrayMenu();
+    bool loadPictures();
+    void buildFirstRunRecord();
+    void applySettings();
+    void applyDefaultTrayItem();
+    void applyHints();
+    void SkTimer();
+    void AboutTimerTimer();
+
+    bool m_hintsEnabled = true;
+    bool m_terminationRequested = false;
+    bool m_destroyed = false;
+    int m_skTicks = 0;
+};
+
+} // namespace zorvik

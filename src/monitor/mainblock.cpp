@@ -1,0 +1,73 @@
+#include "mainblock.h"
+
+#include "monitor/form1.h"
+#include "monitor/resourcelibrary.h"
+
+#include "platform/messagebox.h"
+#include "platform/singleinstance.h"
+#include "platform/terminationsignals.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <memory>
+
+namespace zorvik {
+
+int RunProgram(int argc, char **argv)
+{
+    // Message boxes need the application object, so it comes first.
+    QApplication app(argc, argv);
+    const QString informacja = QStringLiteral("Informacja");
+
+    // 1. Both resource libraries must be the ones built with the program.
+    if (!ResourceLibrariesPass()) {
+        platform::MessageBox::information(
+            nullptr, QStringLiteral("Uszkodzone lub nieobecne biblioteki dll"), informacja);
+        return 1;
+    }
+    // 2. One instance at a time.
+    platform::SingleInstanceLock marker;
+    const auto locked = marker.acquire(QString::fromUtf16(RunningMarkerName));
+    if (locked == platform::SingleInstanceLock::Result::AlreadyRunning) {
+        platform::MessageBox::information(
+            nullptr, QStringLiteral("Program Zorvik jest już uruchomiony"), informacja);
+        return 1;
+    }
+    if (locked == platform::SingleInstanceLock::Result::Failed)
+        qCWarning(lcMonitor, "cannot create the running marker %s; starting without it",
+                  qUtf8Printable(platform::SingleInstanceLock::lockFilePath(
+                      QString::fromUtf16(RunningMarkerName))));
+
+    // 4. The application: title, help file, icon. The form only hides on close, so
+    // closing windows never ends the program.
+    app.setQuitOnLastWindowClosed(false);
+    app.setProperty("title", QString::fromUtf16(ApplicationTitle));
+    app.setProperty("helpFile", QString::fromUtf16(HelpFileName));
+    app.setWindowIcon(QIcon(QStringLiteral(":/program/ICON/MAINICON")));
+
+    // A kill or the end of the session ends the program in order: the loop ends and
+    // the form is destroyed, which saves the settings.
+    platform::TerminationSignals terminations;
+    QObject::connect(&terminations, &platform::TerminationSignals::terminationRequested, &app,
+                     [](int signo) {
+                         qCInfo(lcMonitor, "signal %d: ending", signo);
+                         QCoreApplication::quit();
+                     });
+
+    auto form = std::make_unique<TForm1>();
+    // 3. No taskbar entry: the form is a tool window (utility type, kept off the
+    // taskbar). Set before the window exists natively; the form stays hidden.
+    form->setWindowFlag(Qt::Tool, true);
+    form->hide();
+    // At logout the session manager may close the display right after asking for
+    // the data; the settings are written then too.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, form.get(),
+                     [&form](QSessionManager &) { form->SaveConf(); });
+
+    const int rc = app.exec();
+    form.reset(); // FormDestroy: SaveConf
+    return rc;
+}
+
+} // namespace zorvik
