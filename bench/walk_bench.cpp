@@ -164,8 +164,7 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("hunspell/plain-loop/1M", BM_HunspellPlainLoop,
                                  std::string("pl.txt"))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

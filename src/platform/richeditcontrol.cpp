@@ -5,6 +5,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace zorvik::platform {
 namespace {
 // Where a character's language identifier is kept in its format.
@@ -18,17 +20,7 @@ RichEditControl::RichEditControl(QTextEdit *editor, Kind kind)
     attach();
 }
 
-RichEditControl::RichEditControl(QTextDocument *ownedDocument, const QString &name, Kind kind)
-    : m_document(ownedDocument), m_ownsDocument(true), m_name(name), m_kind(kind)
-{
-    attach();
-}
-
-RichEditControl::~RichEditControl()
-{
-    if (m_ownsDocument)
-        delete m_document;
-}
+RichEditControl::~RichEditControl() = default;
 
 void RichEditControl::attach()
 {
@@ -151,12 +143,96 @@ void RichEditControl::setSelectionLanguage(std::uint16_t language)
     c.mergeCharFormat(f);
 }
 
+namespace {
+
+// The hidden work copy of a rich edit: the same class and content, held as its text
+// and the runs of character languages. Copying the whole document instead would cost
+// more than the rest of a check run (and grows faster than the text).
+class RichEditWorkCopy : public IEditControl
+{
+public:
+    struct LanguageRun
+    {
+        int start;
+        std::uint16_t language;
+    };
+
+    RichEditWorkCopy(QStringList classChain, QString name, QString text,
+                     std::vector<LanguageRun> runs)
+        : m_classChain(std::move(classChain)), m_name(std::move(name)), m_text(std::move(text)),
+          m_runs(std::move(runs))
+    {
+    }
+
+    QStringList classChain() const override { return m_classChain; }
+    QString name() const override { return m_name; }
+    bool isRichEdit() const override { return true; }
+    const QString &text() const override { return m_text; }
+    void getSelection(int &start, int &end) const override
+    {
+        start = m_selStart;
+        end = m_selEnd;
+    }
+    void setSelection(int start, int end) override
+    {
+        const int n = textLength();
+        start = std::clamp(start, 0, n);
+        end = std::clamp(end, 0, n);
+        m_selStart = std::min(start, end);
+        m_selEnd = std::max(start, end);
+    }
+    void replaceSelection(const QString &newText) override
+    {
+        const int removed = m_selEnd - m_selStart;
+        const int delta = static_cast<int>(newText.size()) - removed;
+        m_text.replace(m_selStart, removed, newText);
+        // Runs inside the replaced text collapse onto its start; later runs move.
+        for (LanguageRun &r : m_runs) {
+            if (r.start > m_selStart)
+                r.start = std::max(m_selStart, r.start + delta);
+        }
+        m_selStart = m_selEnd = m_selStart + static_cast<int>(newText.size());
+    }
+    void setHideSelection(bool) override {}
+    std::uint16_t selectionLanguage() const override
+    {
+        // The language of the first selected character.
+        const auto after = std::upper_bound(
+            m_runs.begin(), m_runs.end(), m_selStart,
+            [](int pos, const LanguageRun &r) { return pos < r.start; });
+        return after == m_runs.begin() ? 0 : std::prev(after)->language;
+    }
+    std::unique_ptr<IEditControl> createWorkCopy() const override
+    {
+        return std::make_unique<RichEditWorkCopy>(m_classChain, m_name, m_text, m_runs);
+    }
+
+private:
+    QStringList m_classChain;
+    QString m_name;
+    QString m_text;
+    std::vector<LanguageRun> m_runs; // by start; each run lasts until the next
+    int m_selStart = 0;
+    int m_selEnd = 0;
+};
+
+} // namespace
+
 std::unique_ptr<IEditControl> RichEditControl::createWorkCopy() const
 {
-    auto copy = std::make_unique<RichEditControl>(m_document->clone(), m_name, m_kind);
-    copy->m_text = text();
-    copy->m_textValid = true;
-    return copy;
+    std::vector<RichEditWorkCopy::LanguageRun> runs;
+    if (m_kind == Kind::RichEdit98) {
+        for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const auto lang =
+                    static_cast<std::uint16_t>(f.charFormat().intProperty(LanguageProperty));
+                if (runs.empty() || runs.back().language != lang)
+                    runs.push_back({f.position(), lang});
+            }
+        }
+    }
+    return std::make_unique<RichEditWorkCopy>(classChain(), m_name, text(), std::move(runs));
 }
 
 } // namespace zorvik::platform

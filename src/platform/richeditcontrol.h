@@ -1,6 +1,6 @@
 #pragma once
 
-// The rich edit: an edit control over a QTextDocument, optionally shown in a QTextEdit.
+// The rich edit: an edit control over a QTextEdit and its document.
 
 #include "editcontrol.h"
 
@@ -21,8 +21,6 @@ public:
 
     // Wraps a visible editor; the control does not own it.
     explicit RichEditControl(QTextEdit *editor, Kind kind = Kind::RichEdit);
-    // A control without a view over its own document (a hidden work copy).
-    explicit RichEditControl(QTextDocument *ownedDocument, const QString &name, Kind kind);
     ~RichEditControl() override;
 
     QStringList classChain() const override;
@@ -47,10 +45,9 @@ private:
 
     QPointer<QTextEdit> m_editor;
     QTextDocument *m_document = nullptr;
-    bool m_ownsDocument = false;
     QString m_name;
     Kind m_kind;
-    // Selection of a control without a view (a view keeps its own in its cursor).
+    // Where the selection is kept once the editor is gone.
     int m_selStart = 0;
     int m_selEnd = 0;
     mutable QString m_text;
