@@ -144,19 +144,17 @@ enum SpellStatus : std::uint16_t {
 };
 
 // Failure results (low 16 bits of a nonzero result).
-enum SpellError : std::uint32_t {
-    SpellErrInvalidSpellerId = 0x0101,   // not an id returned by SpellInit, or terminated
-    SpellErrInvalidArgument = 0x0102,    // null pointer, Length 0, unknown command, bad size
-    SpellErrInvalidDictId = 0x0103,      // not an open dictionary or list of this instance
-    SpellErrNoMainDict = 0x0104,         // SpellCheck before SpellOpenMdr
-    SpellErrFileNotFound = 0x0201,       // the .dic or its .aff does not exist
-    SpellErrFileRead = 0x0202,           // a file could not be read
-    SpellErrFileWrite = 0x0203,          // the user dictionary could not be written
-    SpellErrDictionaryLoad = 0x0204,     // Hunspell could not load the dictionary
-    SpellErrUnsupportedCodePage = 0x0205, // the language's code page is not single-byte
-    SpellErrOutOfMemory = 0x0301,
-    SpellErrInternal = 0x0302,           // anything unexpected (an exception inside)
-};
+inline constexpr std::uint32_t SpellErrInvalidSpellerId = 0x0101;   // not an id returned by SpellInit, or terminated
+inline constexpr std::uint32_t SpellErrInvalidArgument = 0x0102;    // null pointer, Length 0, unknown command, bad size
+inline constexpr std::uint32_t SpellErrInvalidDictId = 0x0103;      // not an open dictionary or list of this instance
+inline constexpr std::uint32_t SpellErrNoMainDict = 0x0104;         // SpellCheck before SpellOpenMdr
+inline constexpr std::uint32_t SpellErrFileNotFound = 0x0201;       // the .dic or its .aff does not exist
+inline constexpr std::uint32_t SpellErrFileRead = 0x0202;           // a file could not be read
+inline constexpr std::uint32_t SpellErrFileWrite = 0x0203;          // the user dictionary could not be written
+inline constexpr std::uint32_t SpellErrDictionaryLoad = 0x0204;     // Hunspell could not load the dictionary
+inline constexpr std::uint32_t SpellErrUnsupportedCodePage = 0x0205; // the language's code page is not single-byte
+inline constexpr std::uint32_t SpellErrOutOfMemory = 0x0301;
+inline constexpr std::uint32_t SpellErrInternal = 0x0302;           // anything unexpected (an exception inside)
 
 // SpellVer: the API version this header describes.
 inline constexpr std::uint32_t SpellApiVersion = 0x0100;

@@ -1,0 +1,258 @@
+#include "codepages.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace zorvik::proofing {
+namespace {
+
+// Default ANSI code page by primary language (low 10 bits of the identifier).
+int primaryLanguageCodePage(int primary)
+{
+    switch (primary) {
+    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1A: case 0x1B: case 0x1C: case 0x24:
+        return 1250; // Czech, Hungarian, Polish, Romanian, Croatian, Slovak, Albanian, Slovenian
+    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2F: case 0x3F: case 0x40: case 0x44:
+    case 0x50:
+        return 1251; // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, ...
+    case 0x08:
+        return 1253; // Greek
+    case 0x1F: case 0x2C: case 0x43:
+        return 1254; // Turkish, Azerbaijani and Uzbek (Latin)
+    case 0x0D:
+        return 1255; // Hebrew
+    case 0x01: case 0x20: case 0x29:
+        return 1256; // Arabic, Urdu, Persian
+    case 0x25: case 0x26: case 0x27:
+        return 1257; // Estonian, Latvian, Lithuanian
+    case 0x2A:
+        return 1258; // Vietnamese
+    case 0x1E:
+        return 874; // Thai
+    case 0x11:
+        return 932; // Japanese
+    case 0x12:
+        return 949; // Korean
+    case 0x03: case 0x06: case 0x07: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0F:
+    case 0x10: case 0x13: case 0x14: case 0x16: case 0x17: case 0x1D: case 0x21: case 0x2D:
+    case 0x36: case 0x38: case 0x3E: case 0x41: case 0x56: case 0x62:
+        return 1252; // Western European languages, Indonesian, Malay, Swahili, ...
+    default:
+        return 0;
+    }
+}
+
+const char *windowsConverterName(int codePage)
+{
+    switch (codePage) {
+    case 874: return "windows-874-2000";
+    case 1250: return "cp1250";
+    case 1251: return "cp1251";
+    case 1252: return "cp1252";
+    case 1253: return "cp1253";
+    case 1254: return "cp1254";
+    case 1255: return "cp1255";
+    case 1256: return "cp1256";
+    case 1257: return "cp1257";
+    case 1258: return "cp1258";
+    default: return nullptr; // multi-byte (932, 936, 949, 950) or unknown
+    }
+}
+
+struct ConverterCloser
+{
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+
+} // namespace
+
+int codePageForLanguage(std::uint16_t language)
+{
+    const int primary = language & 0x3FF;
+    const int sub = language >> 10;
+    if (primary == 0x04) // Chinese: simplified or traditional by sublanguage
+        return (sub == 2 || sub == 4) ? 936 : 950;
+    if (primary == 0x1A) // Serbian and Bosnian Cyrillic share Croatian's primary id
+        return (sub == 3 || sub == 7 || sub == 12) ? 1251 : 1250;
+    if (primary == 0x2C || primary == 0x43) // Azerbaijani, Uzbek: Cyrillic sublanguage 2
+        return sub == 2 ? 1251 : 1254;
+    if (const int cp = primaryLanguageCodePage(primary))
+        return cp;
+    if (const char *env = std::getenv("ZORVIK_ANSI_CODEPAGE")) {
+        char *end = nullptr;
+        const long value = std::strtol(env, &end, 10);
+        if (end != env && *end == '\0' && value > 0 && value < 65536)
+            return static_cast<int>(value);
+    }
+    return 1252;
+}
+
+const ByteCharset *ByteCharset::byName(const std::string &icuName)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<ByteCharset>> charsets;
+    std::lock_guard lock(mutex);
+    auto it = charsets.find(icuName);
+    if (it == charsets.end()) {
+        auto charset = std::unique_ptr<ByteCharset>(new ByteCharset);
+        if (!charset->init(icuName))
+            charset.reset();
+        it = charsets.emplace(icuName, std::move(charset)).first;
+    }
+    return it->second.get();
+}
+
+const ByteCharset *ByteCharset::windowsCodePage(int codePage)
+{
+    const char *name = windowsConverterName(codePage);
+    return name ? byName(name) : nullptr;
+}
+
+bool ByteCharset::init(const std::string &icuName)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> cnv(ucnv_open(icuName.c_str(), &status));
+    if (U_FAILURE(status) || !cnv || ucnv_getMaxCharSize(cnv.get()) != 1)
+        return false;
+    m_fromBmp.assign(65536, -1);
+    for (int b = 0; b < 256; ++b) {
+        const char in = static_cast<char>(b);
+        UChar out[4];
+        status = U_ZERO_ERROR;
+        ucnv_reset(cnv.get());
+        const int32_t n = ucnv_toUChars(cnv.get(), out, 4, &in, 1, &status);
+        char32_t c = 0xFFFD;
+        if (U_SUCCESS(status) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A)
+            c = out[0];
+        if (b == 0)
+            c = 0;
+        m_toUnicode[b] = c;
+        if (c != 0xFFFD && m_fromBmp[c] < 0)
+            m_fromBmp[c] = static_cast<std::int16_t>(b);
+    }
+    for (int b = 0; b < 256; ++b) {
+        const char32_t c = m_toUnicode[b];
+        const int8_t type = u_charType(static_cast<UChar32>(c));
+        // Letters as Hunspell's tokenizer sees them: alphabetic characters and the
+        // combining marks (Thai, Hebrew and Arabic vowel signs, Vietnamese tones).
+        m_letter[b] = c != 0xFFFD
+                      && (u_isalpha(static_cast<UChar32>(c)) || type == U_NON_SPACING_MARK
+                          || type == U_COMBINING_SPACING_MARK);
+        m_lower[b] = c != 0xFFFD && u_islower(static_cast<UChar32>(c));
+        m_upper[b] = c != 0xFFFD && u_isupper(static_cast<UChar32>(c));
+        const int lower = fromUnicode(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
+        const int upper = fromUnicode(static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))));
+        m_toLowerByte[b] = static_cast<unsigned char>(lower >= 0 ? lower : b);
+        m_toUpperByte[b] = static_cast<unsigned char>(upper >= 0 ? upper : b);
+    }
+    return true;
+}
+
+int ByteCharset::fromUnicode(char32_t c) const
+{
+    return c < 65536 ? m_fromBmp[c] : -1;
+}
+
+std::string ByteCharset::toUtf8(std::string_view bytes) const
+{
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes)
+        appendUtf8(out, m_toUnicode[static_cast<unsigned char>(ch)]);
+    return out;
+}
+
+std::string ByteCharset::fromUtf8(std::string_view utf8, char unmappable) const
+{
+    std::u32string chars;
+    decodeUtf8(utf8, chars);
+    std::string out;
+    out.reserve(chars.size());
+    for (const char32_t c : chars) {
+        const int b = fromUnicode(c);
+        out.push_back(b > 0 ? static_cast<char>(b) : unmappable);
+    }
+    return out;
+}
+
+std::string icuNameForDictionaryEncoding(const std::string &set)
+{
+    if (set.rfind("microsoft-cp", 0) == 0) // Hunspell's name for the Windows code pages
+        return "cp" + set.substr(12);
+    if (set == "TIS620-2533")
+        return "TIS-620";
+    return set;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+bool decodeUtf8(std::string_view utf8, std::u32string &out)
+{
+    bool valid = true;
+    out.clear();
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]);
+        int extra = 0;
+        char32_t c = 0;
+        if (b0 < 0x80) {
+            c = b0;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            c = b0 & 0x1F;
+            extra = 1;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            c = b0 & 0x0F;
+            extra = 2;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            c = b0 & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            valid = false;
+            ++i;
+            continue;
+        }
+        bool ok = i + static_cast<size_t>(extra) < utf8.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(utf8[i + k]);
+            if ((b & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (b & 0x3F);
+        }
+        const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            valid = false;
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return valid;
+}
+
+} // namespace zorvik::proofing

@@ -1,0 +1,141 @@
+#include "dictionary.h"
+
+#include "csapi.h"
+
+#include <hunspell/hunspell.hxx>
+
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <unistd.h>
+
+namespace zorvik::proofing {
+namespace {
+
+using namespace zorvik::csapi;
+
+// Cap of the word cache; natural text needs far fewer distinct words.
+constexpr size_t MaxCachedWords = 1u << 20;
+
+std::string canonicalPath(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
+} // namespace
+
+std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::uint32_t &error)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<Dictionary>> loaded;
+
+    std::string aff = dicPath;
+    if (aff.size() > 4 && aff.compare(aff.size() - 4, 4, ".dic") == 0)
+        aff.resize(aff.size() - 4);
+    aff += ".aff";
+    if (access(dicPath.c_str(), F_OK) != 0 || access(aff.c_str(), F_OK) != 0) {
+        error = SpellErrFileNotFound;
+        return nullptr;
+    }
+    if (access(dicPath.c_str(), R_OK) != 0 || access(aff.c_str(), R_OK) != 0) {
+        error = SpellErrFileRead;
+        return nullptr;
+    }
+
+    const std::string key = canonicalPath(dicPath);
+    std::lock_guard lock(mutex);
+    if (auto it = loaded.find(key); it != loaded.end())
+        return it->second;
+    std::shared_ptr<Dictionary> dictionary(new Dictionary);
+    if (!dictionary->load(aff, dicPath, error))
+        return nullptr;
+    loaded.emplace(key, dictionary);
+    return dictionary;
+}
+
+Dictionary::~Dictionary() = default;
+
+bool Dictionary::load(const std::string &aff, const std::string &dic, std::uint32_t &error)
+{
+    m_hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+    m_encoding = m_hunspell->get_dict_encoding();
+    if (m_encoding.empty())
+        m_encoding = "ISO8859-1"; // Hunspell's default when the .aff has no SET
+    if (m_encoding != "UTF-8") {
+        m_charset = ByteCharset::byName(icuNameForDictionaryEncoding(m_encoding));
+        if (!m_charset) {
+            error = SpellErrDictionaryLoad;
+            return false;
+        }
+    }
+    if (isUtf8()) {
+        decodeUtf8(m_hunspell->get_wordchars_cpp(), m_wordChars);
+    } else {
+        for (const char ch : m_hunspell->get_wordchars_cpp())
+            m_wordChars.push_back(m_charset->toUnicode(static_cast<unsigned char>(ch)));
+    }
+    return true;
+}
+
+bool Dictionary::spell(std::string_view word)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto it = m_cache.find(word); it != m_cache.end())
+        return it->second;
+    std::string key(word);
+    const bool correct = m_hunspell->spell(key);
+    if (m_cache.size() >= MaxCachedWords)
+        m_cache.clear();
+    m_cache.emplace(std::move(key), correct);
+    return correct;
+}
+
+std::vector<std::string> Dictionary::suggest(const std::string &word)
+{
+    std::lock_guard lock(m_mutex);
+    return m_hunspell->suggest(word);
+}
+
+Transcoder::Transcoder(const ByteCharset &codePage, const Dictionary &dictionary)
+    : m_codePage(codePage), m_dictCharset(dictionary.charset())
+{
+    for (int b = 1; b < 256; ++b) {
+        const char32_t c = codePage.toUnicode(static_cast<unsigned char>(b));
+        if (c == 0xFFFD)
+            continue;
+        if (!m_dictCharset) {
+            appendUtf8(m_cpToDict[b], c);
+        } else if (const int d = m_dictCharset->fromUnicode(c); d > 0) {
+            m_cpToDict[b] = std::string(1, static_cast<char>(d));
+        }
+    }
+}
+
+void Transcoder::toDictionary(std::string_view cpWord, std::string &out) const
+{
+    out.clear();
+    for (const char ch : cpWord) {
+        const std::string &mapped = m_cpToDict[static_cast<unsigned char>(ch)];
+        if (mapped.empty())
+            break;
+        out += mapped;
+    }
+}
+
+std::string Transcoder::toCodePage(const std::string &dictWord) const
+{
+    if (!m_dictCharset)
+        return m_codePage.fromUtf8(dictWord);
+    std::string out;
+    out.reserve(dictWord.size());
+    for (const char ch : dictWord) {
+        const int b = m_codePage.fromUnicode(m_dictCharset->toUnicode(static_cast<unsigned char>(ch)));
+        out.push_back(b > 0 ? static_cast<char>(b) : '?');
+    }
+    return out;
+}
+
+} // namespace zorvik::proofing

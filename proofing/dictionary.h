@@ -1,0 +1,80 @@
+#pragma once
+
+// A Hunspell main dictionary loaded once per process, with a cache of the words it has
+// already judged, and the conversion between a code page and its encoding.
+
+#include "codepages.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class Hunspell;
+
+namespace zorvik::proofing {
+
+class Dictionary
+{
+public:
+    // The dictionary of `dicPath` (its .aff beside it): loaded at the first call for that
+    // path and kept for the rest of the process, so later engine instances reuse it.
+    // On failure returns nullptr and sets `error` to a csapi SpellError.
+    static std::shared_ptr<Dictionary> open(const std::string &dicPath, std::uint32_t &error);
+
+    ~Dictionary();
+
+    bool isUtf8() const { return m_charset == nullptr; }
+    // The dictionary's 8-bit charset; nullptr for UTF-8 dictionaries.
+    const ByteCharset *charset() const { return m_charset; }
+    // Characters that the .aff's WORDCHARS adds to the letters.
+    const std::u32string &wordChars() const { return m_wordChars; }
+    // The .aff's SET value.
+    const std::string &encodingName() const { return m_encoding; }
+
+    // Is the word (in the dictionary's encoding) correct? Thread-safe; answers are cached.
+    bool spell(std::string_view word);
+    // Hunspell's suggestions, in its order (dictionary encoding). Thread-safe.
+    std::vector<std::string> suggest(const std::string &word);
+
+private:
+    Dictionary() = default;
+    bool load(const std::string &aff, const std::string &dic, std::uint32_t &error);
+
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    std::mutex m_mutex;
+    std::unique_ptr<Hunspell> m_hunspell;
+    const ByteCharset *m_charset = nullptr;
+    std::string m_encoding;
+    std::u32string m_wordChars;
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_cache;
+};
+
+// Converts words between an instance's code page and a dictionary's encoding.
+class Transcoder
+{
+public:
+    Transcoder(const ByteCharset &codePage, const Dictionary &dictionary);
+
+    // The word in the dictionary's encoding. Like Hunspell's own command-line checker,
+    // conversion stops at the first character the dictionary's charset cannot hold.
+    void toDictionary(std::string_view cpWord, std::string &out) const;
+    // A dictionary string in the code page; what the code page lacks becomes '?'.
+    std::string toCodePage(const std::string &dictWord) const;
+
+private:
+    const ByteCharset &m_codePage;
+    const ByteCharset *m_dictCharset;
+    std::array<std::string, 256> m_cpToDict; // empty: unmappable
+};
+
+} // namespace zorvik::proofing

@@ -1,0 +1,805 @@
+#include "engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+
+namespace zorvik::proofing {
+
+using namespace zorvik::csapi;
+
+namespace {
+
+// Handles of main dictionaries and ids of user dictionaries, unique in the process and
+// never one of the list ids.
+std::uint32_t nextHandle()
+{
+    static std::atomic<std::uint32_t> next{1};
+    std::uint32_t id;
+    do {
+        id = next++;
+    } while (id == 0 || (id >= ChangeOnceList && id <= IgnoreAlwaysList));
+    return id;
+}
+
+constexpr size_t MaxWordLength = 1000;
+
+bool isBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == 0xA0;
+}
+
+bool isBreak(unsigned char c)
+{
+    return c == '\r' || c == '\n' || c == 0x0B || c == 0x0C;
+}
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Optimal string alignment distance (Levenshtein with transpositions).
+size_t editDistance(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size(), m = b.size();
+    std::vector<size_t> prev2(m + 1), prev(m + 1), cur(m + 1);
+    for (size_t j = 0; j <= m; ++j)
+        prev[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        cur[0] = i;
+        for (size_t j = 1; j <= m; ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                cur[j] = std::min(cur[j], prev2[j - 2] + 1);
+        }
+        std::swap(prev2, prev);
+        std::swap(prev, cur);
+    }
+    return prev[m];
+}
+
+// A Roman numeral in its standard form (I..MMMMCMXCIX), all upper or all lower case.
+bool isRomanNumeral(std::string_view word)
+{
+    if (word.empty())
+        return false;
+    const bool upper = std::isupper(static_cast<unsigned char>(word[0])) != 0;
+    std::string s;
+    for (const char ch : word) {
+        if (!std::strchr(upper ? "IVXLCDM" : "ivxlcdm", ch) || ch == 0)
+            return false;
+        s.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+    }
+    size_t i = 0;
+    auto repeat = [&](char c, int max) {
+        for (int k = 0; k < max && i < s.size() && s[i] == c; ++k)
+            ++i;
+    };
+    auto digit = [&](char one, char five, char ten) {
+        if (i + 1 < s.size() && s[i] == one && (s[i + 1] == five || s[i + 1] == ten)) {
+            i += 2;
+            return;
+        }
+        if (i < s.size() && s[i] == five)
+            ++i;
+        repeat(one, 3);
+    };
+    repeat('M', 4);
+    digit('C', 'D', 'M');
+    digit('X', 'L', 'C');
+    digit('I', 'V', 'X');
+    return i == s.size();
+}
+
+std::uint8_t rating(std::string_view word, std::string_view suggestion)
+{
+    const size_t d = editDistance(word, suggestion);
+    return static_cast<std::uint8_t>(d >= 5 ? 1 : 255 - 50 * d);
+}
+
+void writeEmptyList(SpellResult *result)
+{
+    if (result->Buffer && result->BufferSize >= 1)
+        result->Buffer[0] = '\0';
+    result->Count = 0;
+}
+
+} // namespace
+
+SpellEngine::SpellEngine(const SpecialChars &specialChars) : m_special(specialChars) {}
+
+const SpellEngine::MainDict *SpellEngine::defaultMainDict() const
+{
+    return m_mainDicts.empty() ? nullptr : &m_mainDicts.begin()->second;
+}
+
+std::uint32_t SpellEngine::openMainDict(const char *path, std::uint16_t language,
+                                        MainDictRecord *record)
+{
+    if (!path || !*path || !record)
+        return SpellErrInvalidArgument;
+    const int codePage = codePageForLanguage(language);
+    const ByteCharset *charset = ByteCharset::windowsCodePage(codePage);
+    if (!charset)
+        return SpellErrUnsupportedCodePage;
+    std::uint32_t error = SpellErrDictionaryLoad;
+    std::shared_ptr<Dictionary> dictionary = Dictionary::open(path, error);
+    if (!dictionary)
+        return error;
+
+    MainDict md;
+    md.language = language;
+    md.codePage = charset;
+    md.dictionary = dictionary;
+    md.transcoder = std::make_unique<Transcoder>(*charset, *dictionary);
+    md.tokenizer = TokenizerConfig::make(*charset, dictionary->wordChars(), m_special.SoftHyphen,
+                                         m_special.Ignore);
+    const std::uint32_t handle = nextHandle();
+    m_mainDicts.emplace(handle, std::move(md));
+
+    std::memset(record, 0, sizeof *record);
+    record->Handle = handle;
+    record->Language = language;
+    record->CodePage = static_cast<std::uint16_t>(codePage);
+    return 0;
+}
+
+std::uint32_t SpellEngine::closeMainDict(const MainDictRecord *record)
+{
+    if (!record)
+        return SpellErrInvalidArgument;
+    return m_mainDicts.erase(record->Handle) ? 0 : SpellErrInvalidDictId;
+}
+
+std::uint32_t SpellEngine::openUserDict(const char *path, bool create, std::uint32_t *id,
+                                        std::uint32_t *readOnly)
+{
+    if (!path || !*path || !id)
+        return SpellErrInvalidArgument;
+    std::uint32_t error = SpellErrFileRead;
+    std::shared_ptr<UserDictionary> dictionary = UserDictionary::open(path, create, error);
+    if (!dictionary)
+        return error;
+    const std::uint32_t handle = nextHandle();
+    m_userDicts.emplace(handle, dictionary);
+    *id = handle;
+    if (readOnly)
+        *readOnly = dictionary->readOnly() ? 1 : 0;
+    return 0;
+}
+
+std::uint32_t SpellEngine::closeUserDict(std::uint32_t id)
+{
+    return m_userDicts.erase(id) ? 0 : SpellErrInvalidDictId;
+}
+
+std::uint32_t SpellEngine::addWord(std::uint32_t listId, const char *word)
+{
+    if (!word || !*word || std::strlen(word) > MaxWordLength)
+        return SpellErrInvalidArgument;
+    if (listId == IgnoreAlwaysList) {
+        m_ignoreAlways.insert(word);
+        return 0;
+    }
+    const auto it = m_userDicts.find(listId);
+    if (it == m_userDicts.end())
+        return SpellErrInvalidDictId;
+    const MainDict *md = defaultMainDict();
+    if (!md)
+        return SpellErrNoMainDict; // the word's code page is not known yet
+    return it->second->add(md->codePage->toUtf8(word));
+}
+
+std::uint32_t SpellEngine::addChange(std::uint32_t listId, const char *word, const char *replacement)
+{
+    if (!word || !*word || !replacement || std::strlen(word) > MaxWordLength
+        || std::strlen(replacement) > MaxWordLength)
+        return SpellErrInvalidArgument;
+    if (listId != ChangeOnceList && listId != ChangeAlwaysList)
+        return SpellErrInvalidDictId;
+    // The latest decision about a word wins.
+    auto &list = listId == ChangeOnceList ? m_changeOnce : m_changeAlways;
+    auto &other = listId == ChangeOnceList ? m_changeAlways : m_changeOnce;
+    other.erase(word);
+    list[word] = replacement;
+    return 0;
+}
+
+std::uint32_t SpellEngine::deleteWord(std::uint32_t listId, const char *word)
+{
+    if (!word || !*word)
+        return SpellErrInvalidArgument;
+    switch (listId) {
+    case ChangeOnceList: return m_changeOnce.erase(word) ? 0 : SpellErrInvalidArgument;
+    case ChangeAlwaysList: return m_changeAlways.erase(word) ? 0 : SpellErrInvalidArgument;
+    case IgnoreAlwaysList: return m_ignoreAlways.erase(word) ? 0 : SpellErrInvalidArgument;
+    default: break;
+    }
+    const auto it = m_userDicts.find(listId);
+    if (it == m_userDicts.end())
+        return SpellErrInvalidDictId;
+    const MainDict *md = defaultMainDict();
+    if (!md)
+        return SpellErrNoMainDict;
+    return it->second->remove(md->codePage->toUtf8(word));
+}
+
+std::uint32_t SpellEngine::clearList(std::uint32_t listId)
+{
+    switch (listId) {
+    case ChangeOnceList: m_changeOnce.clear(); return 0;
+    case ChangeAlwaysList: m_changeAlways.clear(); return 0;
+    case IgnoreAlwaysList: m_ignoreAlways.clear(); return 0;
+    default: break;
+    }
+    const auto it = m_userDicts.find(listId);
+    return it == m_userDicts.end() ? SpellErrInvalidDictId : it->second->clear();
+}
+
+std::uint32_t SpellEngine::listSize(std::uint32_t listId, std::uint32_t *count)
+{
+    if (!count)
+        return SpellErrInvalidArgument;
+    switch (listId) {
+    case ChangeOnceList: *count = static_cast<std::uint32_t>(m_changeOnce.size()); return 0;
+    case ChangeAlwaysList: *count = static_cast<std::uint32_t>(m_changeAlways.size()); return 0;
+    case IgnoreAlwaysList: *count = static_cast<std::uint32_t>(m_ignoreAlways.size()); return 0;
+    default: break;
+    }
+    const auto it = m_userDicts.find(listId);
+    if (it == m_userDicts.end())
+        return SpellErrInvalidDictId;
+    *count = static_cast<std::uint32_t>(it->second->size());
+    return 0;
+}
+
+std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, SpellResult *result)
+{
+    if (!result || !result->Buffer || result->BufferSize < 1)
+        return SpellErrInvalidArgument;
+    std::vector<std::vector<std::string>> entries; // one or two strings each
+    switch (listId) {
+    case ChangeOnceList:
+    case ChangeAlwaysList:
+        for (const auto &[word, replacement] : listId == ChangeOnceList ? m_changeOnce : m_changeAlways)
+            entries.push_back({word, replacement});
+        break;
+    case IgnoreAlwaysList:
+        for (const auto &word : m_ignoreAlways)
+            entries.push_back({word});
+        break;
+    default: {
+        const auto it = m_userDicts.find(listId);
+        if (it == m_userDicts.end())
+            return SpellErrInvalidDictId;
+        const MainDict *md = defaultMainDict();
+        for (const auto &word : it->second->words())
+            entries.push_back({md ? md->codePage->fromUtf8(word) : word});
+    }
+    }
+    size_t used = 0;
+    std::uint16_t count = 0;
+    size_t index = first;
+    for (; index < entries.size(); ++index) {
+        size_t size = 0;
+        for (const auto &s : entries[index])
+            size += s.size() + 1;
+        if (used + size + 1 > result->BufferSize)
+            break;
+        for (const auto &s : entries[index]) {
+            std::memcpy(result->Buffer + used, s.c_str(), s.size() + 1);
+            used += s.size() + 1;
+        }
+        ++count;
+    }
+    result->Buffer[used] = '\0';
+    result->Count = count;
+    result->Status = index >= entries.size() ? srcNoMoreSuggestions : srcNoError;
+    return 0;
+}
+
+std::uint32_t SpellEngine::check(std::uint32_t command, const SpellInput *input, SpellResult *result)
+{
+    if (!input || !result)
+        return SpellErrInvalidArgument;
+    if (command == SpellCmdSuggestMore)
+        return writeSuggestions(result);
+    if (command != SpellCmdCheck && command != SpellCmdSuggest)
+        return SpellErrInvalidArgument;
+    if (input->Length == 0 || !input->Text)
+        return SpellErrInvalidArgument;
+    if (input->MainDictCount == 0 || !input->MainDicts)
+        return m_mainDicts.empty() ? SpellErrNoMainDict : SpellErrInvalidArgument;
+    const auto md = m_mainDicts.find(input->MainDicts->Handle);
+    if (md == m_mainDicts.end())
+        return SpellErrInvalidDictId;
+    std::vector<UserDictionary *> userDicts;
+    if (input->UserDictCount > 0 && !input->UserDicts)
+        return SpellErrInvalidArgument;
+    for (std::uint16_t i = 0; i < input->UserDictCount; ++i) {
+        const auto ud = m_userDicts.find(input->UserDicts[i]);
+        if (ud == m_userDicts.end())
+            return SpellErrInvalidDictId;
+        userDicts.push_back(ud->second.get());
+    }
+    const std::string_view text(input->Text, input->Length);
+    if (command == SpellCmdCheck)
+        return checkText(md->second, userDicts, text, input->State != SpellStateFresh, result);
+    return suggest(md->second, userDicts, text, result);
+}
+
+void SpellEngine::cleanWord(std::string_view token, std::string &out) const
+{
+    out.assign(token);
+    const char soft = static_cast<char>(m_special.SoftHyphen);
+    const char ignored = static_cast<char>(m_special.Ignore);
+    if ((soft && out.find(soft) != std::string::npos) || (ignored && out.find(ignored) != std::string::npos))
+        std::erase_if(out, [&](char c) { return (soft && c == soft) || (ignored && c == ignored); });
+}
+
+std::vector<std::string> SpellEngine::caseVariants(const MainDict &md, const std::string &word) const
+{
+    // A word written with a capital first letter or in capitals matches an entry written
+    // in lower case (and a capitalised entry matches the word in capitals), as Hunspell
+    // treats its own dictionary words.
+    const ByteCharset &cp = *md.codePage;
+    std::vector<std::string> variants{word};
+    size_t letters = 0, upper = 0;
+    for (const char ch : word) {
+        const auto b = static_cast<unsigned char>(ch);
+        letters += cp.isLetter(b);
+        upper += cp.isUpper(b);
+    }
+    if (letters == 0 || upper == 0)
+        return variants;
+    std::string lower = word;
+    for (char &ch : lower)
+        ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
+    const bool firstUpper = cp.isUpper(static_cast<unsigned char>(word[0]));
+    if (upper == letters) {
+        variants.push_back(lower);
+        std::string initial = lower;
+        initial[0] = static_cast<char>(cp.toUpper(static_cast<unsigned char>(initial[0])));
+        variants.push_back(initial);
+    } else if (firstUpper && upper == 1) {
+        std::string initial = word;
+        initial[0] = lower[0];
+        variants.push_back(initial);
+    }
+    return variants;
+}
+
+std::optional<std::string> SpellEngine::changeFor(const MainDict &md,
+                                                  const std::map<std::string, std::string> &list,
+                                                  const std::string &word) const
+{
+    const ByteCharset &cp = *md.codePage;
+    const std::vector<std::string> variants = caseVariants(md, word);
+    for (size_t i = 0; i < variants.size(); ++i) {
+        const auto it = list.find(variants[i]);
+        if (it == list.end())
+            continue;
+        std::string replacement = it->second;
+        if (i == 0)
+            return replacement;
+        // The word was the entry in capitals or with a capital first letter: so is the
+        // replacement.
+        bool allUpper = true;
+        for (const char ch : word) {
+            if (cp.isLower(static_cast<unsigned char>(ch)))
+                allUpper = false;
+        }
+        if (allUpper && word.size() > 1) {
+            for (char &ch : replacement)
+                ch = static_cast<char>(cp.toUpper(static_cast<unsigned char>(ch)));
+        } else if (!replacement.empty()) {
+            replacement[0] = static_cast<char>(cp.toUpper(static_cast<unsigned char>(replacement[0])));
+        }
+        return replacement;
+    }
+    return std::nullopt;
+}
+
+bool SpellEngine::inUserDicts(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+                              const std::string &word) const
+{
+    if (userDicts.empty())
+        return false;
+    for (const std::string &variant : caseVariants(md, word)) {
+        const std::string utf8 = md.codePage->toUtf8(variant);
+        for (const UserDictionary *dictionary : userDicts) {
+            if (dictionary->contains(utf8))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SpellEngine::isCorrect(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+                            const std::string &word)
+{
+    md.transcoder->toDictionary(word, m_dictWord);
+    if (md.dictionary->spell(m_dictWord))
+        return true;
+    // A UTF-8 dictionary written with ASCII apostrophes and no ICONV for the typographic
+    // one gets a second try, as in Hunspell's command-line checker.
+    if (md.dictionary->isUtf8() && m_dictWord.find("\xE2\x80\x99") != std::string::npos) {
+        std::string ascii = m_dictWord;
+        for (size_t p; (p = ascii.find("\xE2\x80\x99")) != std::string::npos;)
+            ascii.replace(p, 3, "'");
+        if (md.dictionary->spell(ascii))
+            return true;
+    }
+    if (!m_ignoreAlways.empty()) {
+        for (const std::string &variant : caseVariants(md, word)) {
+            if (m_ignoreAlways.count(variant))
+                return true;
+        }
+    }
+    return inUserDicts(md, userDicts, word);
+}
+
+bool SpellEngine::isAbbreviation(const MainDict &md, std::string_view word) const
+{
+    // A word that the dictionary knows only with its full stop ("np.", "etc.").
+    std::string dictWord;
+    md.transcoder->toDictionary(word, dictWord);
+    if (dictWord.empty() || md.dictionary->spell(dictWord))
+        return false;
+    return md.dictionary->spell(dictWord + ".");
+}
+
+void SpellEngine::scanGap(const MainDict &md, std::string_view text, size_t from, size_t to,
+                          Context &context, bool afterAbbreviation) const
+{
+    auto isCloser = [&](unsigned char c) {
+        const char32_t u = md.codePage->toUnicode(c);
+        return c == '"' || c == '\'' || c == ')' || c == ']' || c == '}' || u == U'\u201D'
+               || u == U'\u2019' || u == U'\u00BB';
+    };
+    for (size_t i = from; i < to; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (isBlank(c) || isBreak(c)) {
+            context.gapHasSpace = true;
+            continue;
+        }
+        context.gapOnlySpaces = false;
+        if (c != '.' && c != '!' && c != '?')
+            continue;
+        if (c == '.') {
+            const bool ellipsis = (i + 1 < text.size() && text[i + 1] == '.')
+                                  || (i > 0 && text[i - 1] == '.');
+            if (ellipsis || (i > 0 && isDigit(static_cast<unsigned char>(text[i - 1])))
+                || (i == from && afterAbbreviation))
+                continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() && isCloser(static_cast<unsigned char>(text[j])))
+            ++j;
+        if (j == text.size() || isBlank(static_cast<unsigned char>(text[j]))
+            || isBreak(static_cast<unsigned char>(text[j])))
+            context.sentence = Sentence::Starts;
+    }
+}
+
+std::optional<SpellEngine::Finding> SpellEngine::findSpaceError(const MainDict &md,
+                                                                std::string_view text) const
+{
+    const size_t n = text.size();
+    auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto isSpaceAt = [&](size_t i) { return isBlank(at(i)) || isBreak(at(i)); };
+    std::optional<Finding> best;
+    auto consider = [&](size_t pos, size_t len) {
+        if (!best || pos < best->pos)
+            best = Finding{srcExtraSpaces, pos, len, {}};
+    };
+
+    if (option(spoFindExtraSpaces)) {
+        // Two or more spaces between two other characters: the character before, the
+        // spaces and the character after.
+        for (size_t i = 1; i < n; ++i) {
+            if (at(i) != ' ' || isSpaceAt(i - 1))
+                continue;
+            size_t j = i;
+            while (j < n && at(j) == ' ')
+                ++j;
+            if (j - i >= 2 && j < n && !isSpaceAt(j)) {
+                consider(i - 1, j - i + 2);
+                break;
+            }
+            i = j;
+        }
+    }
+    if (option(spoFindSpacesBeforePunc)) {
+        // Spaces before a closing mark that ends something (not ".5" or " ..."): the
+        // spaces and the mark. French sets a space before ; : ! ? by rule.
+        const bool french = (md.language & 0x3FF) == 0x0C;
+        const int closingQuote = md.codePage->fromUnicode(U'\u201D');
+        for (size_t p = 1; p < n; ++p) {
+            const unsigned char c = at(p);
+            const bool closing = std::strchr(".,;:!?)]}", c) != nullptr && c != 0;
+            if (!(closing || (closingQuote > 0 && c == closingQuote)) || at(p - 1) != ' ')
+                continue;
+            if (french && std::strchr(";:!?", c))
+                continue;
+            size_t q = p;
+            while (q > 0 && at(q - 1) == ' ')
+                --q;
+            if (q == 0 || isSpaceAt(q - 1))
+                continue;
+            if (p + 1 < n) {
+                const unsigned char next = at(p + 1);
+                if (md.tokenizer.word[next] || isDigit(next) || (c == '.' && next == '.'))
+                    continue;
+            }
+            consider(q, p + 1 - q);
+            break;
+        }
+    }
+    if (option(spoFindSpacesAfterPunc)) {
+        // Spaces after an opening mark: the mark and the spaces.
+        const int openingQuote = md.codePage->fromUnicode(U'\u201E');
+        for (size_t p = 0; p + 1 < n; ++p) {
+            const unsigned char c = at(p);
+            const bool opening = c == '(' || c == '[' || c == '{' || (openingQuote > 0 && c == openingQuote);
+            if (!opening || at(p + 1) != ' ')
+                continue;
+            size_t j = p + 1;
+            while (j < n && at(j) == ' ')
+                ++j;
+            if (j < n && !isSpaceAt(j)) {
+                consider(p, j - p);
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+                                     std::string_view text, bool continued, SpellResult *result)
+{
+    const ByteCharset &cp = *md.codePage;
+    const size_t n = text.size();
+    const bool tracking = option(spoFindUncappedSentences) || option(spoFindRepeatWord);
+    const bool runs = option(spoIgnoreMixedDigits) || option(spoFindInitialNumerals);
+    Context context = continued ? m_context : Context{};
+
+    std::optional<Finding> spaceError;
+    if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) || option(spoFindSpacesAfterPunc))
+        spaceError = findSpaceError(md, text);
+
+    // Going on after the last error in the same chunk: its beginning is context.
+    std::string_view contextText = text;
+    size_t base = 0;
+    std::string previousChunk;
+    if (!continued && !m_errorChunk.empty() && text.size() <= m_errorChunk.size() - m_errorPos
+        && std::string_view(m_errorChunk).substr(m_errorChunk.size() - text.size()) == text) {
+        previousChunk.swap(m_errorChunk);
+        base = previousChunk.size() - text.size();
+        contextText = previousChunk;
+    }
+    m_errorChunk.clear();
+
+    std::optional<Finding> found;
+    Tokenizer tokenizer(md.tokenizer, contextText, base);
+    size_t gapStart = 0, skipUntil = 0, s = 0, e = 0;
+    bool previousIsAbbreviation = false;
+    while (tokenizer.next(s, e)) {
+        s -= base;
+        e -= base;
+        if (spaceError && spaceError->pos < s) {
+            found = spaceError;
+            break;
+        }
+        if (tracking)
+            scanGap(md, text, gapStart, s, context, previousIsAbbreviation);
+        const std::string_view token = text.substr(s, e - s);
+        bool skip = s < skipUntil;
+
+        if (!skip && runs) {
+            // The word with the digits glued to it ("mp3", "3kota", "abc12def").
+            auto inRun = [&](size_t i) {
+                const auto c = static_cast<unsigned char>(text[i]);
+                return isDigit(c) || md.tokenizer.word[c];
+            };
+            size_t rs = s, re = e;
+            while (rs > 0 && inRun(rs - 1))
+                --rs;
+            while (re < n && inRun(re))
+                ++re;
+            bool hasDigit = false, hasLetter = false;
+            for (size_t i = rs; i < re; ++i) {
+                hasDigit |= isDigit(static_cast<unsigned char>(text[i]));
+                hasLetter |= cp.isLetter(static_cast<unsigned char>(text[i]));
+            }
+            if (hasDigit && hasLetter) {
+                if (option(spoFindInitialNumerals) && isDigit(static_cast<unsigned char>(text[rs]))) {
+                    found = Finding{srcInitialNumeral, rs, re - rs, {}};
+                    break;
+                }
+                if (option(spoIgnoreMixedDigits)) {
+                    skipUntil = re;
+                    skip = true;
+                }
+            }
+        }
+        if (!skip && option(spoIgnoreAllCaps)) {
+            bool letter = false, lower = false;
+            for (const char ch : token) {
+                letter |= cp.isLetter(static_cast<unsigned char>(ch));
+                lower |= cp.isLower(static_cast<unsigned char>(ch));
+            }
+            skip = letter && !lower;
+        }
+        if (!skip && option(spoIgnoreRomanNumerals))
+            skip = isRomanNumeral(token);
+
+        cleanWord(token, m_word);
+        if (!skip) {
+            if (!m_changeAlways.empty()) {
+                if (auto replacement = changeFor(md, m_changeAlways, m_word)) {
+                    found = Finding{srcChangeAlways, s, e - s, std::move(*replacement)};
+                    break;
+                }
+            }
+            if (!m_changeOnce.empty()) {
+                if (auto replacement = changeFor(md, m_changeOnce, m_word)) {
+                    found = Finding{srcChangeOnce, s, e - s, std::move(*replacement)};
+                    break;
+                }
+            }
+            if (!isCorrect(md, userDicts, m_word)) {
+                found = Finding{srcUnknownWord, s, e - s, {}};
+                break;
+            }
+            if (option(spoFindUncappedSentences) && context.sentence == Sentence::Starts
+                && cp.isLower(static_cast<unsigned char>(token[0]))) {
+                found = Finding{srcSentenceCapital, s, e - s, {}};
+                break;
+            }
+        }
+        std::string lowerWord;
+        if (tracking) {
+            lowerWord = m_word;
+            bool letter = false;
+            for (char &ch : lowerWord) {
+                letter |= cp.isLetter(static_cast<unsigned char>(ch));
+                ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
+            }
+            if (!skip && option(spoFindRepeatWord) && letter && context.gapOnlySpaces
+                && context.gapHasSpace && lowerWord == context.previousWord) {
+                found = Finding{srcRepeatedWord, s, e - s, {}};
+                break;
+            }
+            context.previousWord = lowerWord;
+            context.sentence = Sentence::Inside;
+            context.gapOnlySpaces = true;
+            context.gapHasSpace = false;
+            previousIsAbbreviation = option(spoFindUncappedSentences) && e < n && text[e] == '.'
+                                     && isAbbreviation(md, m_word);
+        }
+        if (!skip && option(spoFindMissingSpaces) && e + 1 < n) {
+            // "kot,pies", "kot.Pies": the word, the mark and the word glued to it. After a
+            // full stop only a capital counts (file names, "e.g."), and not after one letter.
+            const auto c = static_cast<unsigned char>(text[e]);
+            const auto next = static_cast<unsigned char>(text[e + 1]);
+            const bool mark = c == ',' || c == ';' || c == '!' || c == '?' || c == '.';
+            if (mark && cp.isLetter(next) && (c != '.' || (cp.isUpper(next) && e - s > 1))) {
+                size_t f = e + 1;
+                while (f < n && md.tokenizer.word[static_cast<unsigned char>(text[f])])
+                    ++f;
+                found = Finding{srcMissingSpace, s, f - s, {}};
+                break;
+            }
+        }
+        gapStart = e;
+    }
+    if (spaceError && (!found || spaceError->pos < found->pos))
+        found = spaceError;
+    if (!found && tracking)
+        scanGap(md, text, gapStart, n, context, previousIsAbbreviation);
+    m_context = context;
+
+    result->Status = found ? found->status : static_cast<std::uint16_t>(srcNoError);
+    writeEmptyList(result);
+    if (!found)
+        return 0;
+    m_errorChunk.assign(contextText);
+    m_errorPos = base + found->pos;
+    result->ErrorPos = static_cast<std::uint16_t>(found->pos);
+    result->ErrorLen = static_cast<std::uint16_t>(found->len);
+    if ((found->status == srcChangeAlways || found->status == srcChangeOnce) && result->Buffer
+        && result->BufferSize >= 2) {
+        const size_t size = std::min<size_t>(found->replacement.size(), result->BufferSize - 2u);
+        std::memcpy(result->Buffer, found->replacement.data(), size);
+        result->Buffer[size] = '\0';
+        result->Buffer[size + 1] = '\0';
+        result->Count = 1;
+    }
+    return 0;
+}
+
+std::uint32_t SpellEngine::suggest(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+                                   std::string_view word, SpellResult *result)
+{
+    if (!result->Buffer || result->BufferSize < 2)
+        return SpellErrInvalidArgument;
+    const ByteCharset &cp = *md.codePage;
+    cleanWord(word, m_word);
+    auto lower = [&](std::string s) {
+        for (char &ch : s)
+            ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    std::vector<std::string> list;
+
+    if (option(spoSuggestFromUserDict) && !userDicts.empty()) {
+        // Words of the user dictionary close to the word come first: the user taught them.
+        const std::string lowerWord = lower(m_word);
+        const size_t limit = lowerWord.size() >= 5 ? 2 : 1;
+        std::vector<std::pair<size_t, std::string>> close;
+        for (const UserDictionary *dictionary : userDicts) {
+            for (const std::string &utf8 : dictionary->words()) {
+                const std::string candidate = cp.fromUtf8(utf8, '\0');
+                if (candidate.find('\0') != std::string::npos || candidate == m_word)
+                    continue;
+                const size_t d = editDistance(lowerWord, lower(candidate));
+                if (d <= limit)
+                    close.emplace_back(d, candidate);
+            }
+        }
+        std::stable_sort(close.begin(), close.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &entry : close)
+            list.push_back(std::move(entry.second));
+    }
+
+    md.transcoder->toDictionary(m_word, m_dictWord);
+    for (const std::string &suggestion : md.dictionary->suggest(m_dictWord))
+        list.push_back(md.transcoder->toCodePage(suggestion));
+
+    m_suggestions.clear();
+    for (auto &item : list) {
+        if (!item.empty() && std::find(m_suggestions.begin(), m_suggestions.end(), item) == m_suggestions.end())
+            m_suggestions.push_back(std::move(item));
+    }
+    m_suggestFor = m_word;
+    m_nextSuggestion = 0;
+    return writeSuggestions(result);
+}
+
+std::uint32_t SpellEngine::writeSuggestions(SpellResult *result)
+{
+    if (!result->Buffer || result->BufferSize < 2)
+        return SpellErrInvalidArgument;
+    const size_t capacity = result->BufferSize;
+    size_t used = 0;
+    std::uint16_t count = 0;
+    const bool rate = option(spoRateSuggestions) && result->Ratings;
+    while (m_nextSuggestion < m_suggestions.size()) {
+        const std::string &s = m_suggestions[m_nextSuggestion];
+        if (used + s.size() + 2 > capacity) {
+            if (count == 0) {
+                ++m_nextSuggestion; // longer than the whole buffer: left out
+                continue;
+            }
+            break;
+        }
+        std::memcpy(result->Buffer + used, s.c_str(), s.size() + 1);
+        used += s.size() + 1;
+        if (rate && count < result->RatingsSize)
+            result->Ratings[count] = rating(m_suggestFor, s);
+        ++count;
+        ++m_nextSuggestion;
+    }
+    result->Buffer[used] = '\0';
+    result->Count = count;
+    result->Status = count ? srcNoError : srcNoMoreSuggestions;
+    return 0;
+}
+
+} // namespace zorvik::proofing

@@ -1,0 +1,266 @@
+#include "userdictionary.h"
+
+#include "codepages.h"
+#include "csapi.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvik::proofing {
+namespace {
+
+using namespace zorvik::csapi;
+
+struct Fd
+{
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool writeAll(int fd, const std::string &data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncDirectory(const std::string &path)
+{
+    Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0)
+        ::fsync(dir.fd);
+}
+
+std::string trimmed(const std::string &line)
+{
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
+}
+
+std::string canonicalPath(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
+} // namespace
+
+std::shared_ptr<UserDictionary> UserDictionary::open(const std::string &path, bool create,
+                                                     std::uint32_t &error)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<UserDictionary>> open;
+
+    if (path.empty()) {
+        error = SpellErrInvalidArgument;
+        return nullptr;
+    }
+    std::lock_guard lock(mutex);
+    const std::string key = canonicalPath(path);
+    std::shared_ptr<UserDictionary> dictionary = open[key].lock();
+    if (!dictionary)
+        dictionary.reset(new UserDictionary(path));
+    std::lock_guard dictLock(dictionary->m_mutex);
+    if (const std::uint32_t result = dictionary->read(create)) {
+        error = result;
+        return nullptr;
+    }
+    open[canonicalPath(path)] = dictionary;
+    return dictionary;
+}
+
+std::uint32_t UserDictionary::read(bool create)
+{
+    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.fd < 0 && errno == ENOENT) {
+        if (!create)
+            return SpellErrFileNotFound;
+        Fd created(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (created.fd >= 0) {
+            ::fsync(created.fd);
+            syncDirectory(m_path);
+        }
+        m_readOnly = created.fd < 0 && errno != EEXIST;
+        m_words.clear();
+        m_set.clear();
+        return 0;
+    }
+    if (fd.fd < 0)
+        return SpellErrFileRead;
+
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SpellErrFileRead;
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    if (content.rfind("\xEF\xBB\xBF", 0) == 0)
+        content.erase(0, 3);
+
+    m_words.clear();
+    m_set.clear();
+    const ByteCharset *cp1250 = ByteCharset::windowsCodePage(1250);
+    size_t start = 0;
+    std::u32string decoded;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string word = trimmed(content.substr(start, end - start));
+        start = end + 1;
+        if (word.empty())
+            continue;
+        if (!decodeUtf8(word, decoded) && cp1250)
+            word = cp1250->toUtf8(word);
+        if (m_set.insert(word).second)
+            m_words.push_back(word);
+    }
+    m_readOnly = ::access(m_path.c_str(), W_OK) != 0;
+    return 0;
+}
+
+bool UserDictionary::readOnly() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_readOnly;
+}
+
+bool UserDictionary::contains(const std::string &utf8Word) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_set.count(utf8Word) != 0;
+}
+
+size_t UserDictionary::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_words.size();
+}
+
+std::vector<std::string> UserDictionary::words() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_words;
+}
+
+std::uint32_t UserDictionary::add(const std::string &utf8Word)
+{
+    if (utf8Word.empty() || utf8Word.find_first_of("\r\n") != std::string::npos
+        || trimmed(utf8Word) != utf8Word)
+        return SpellErrInvalidArgument;
+    std::lock_guard lock(m_mutex);
+    if (m_set.count(utf8Word))
+        return 0;
+    // Known to memory first: the word is accepted for the rest of the session even when
+    // the file cannot take it (the caller still gets the write error).
+    m_set.insert(utf8Word);
+    m_words.push_back(utf8Word);
+    if (m_readOnly)
+        return SpellErrFileWrite;
+
+    Fd fd(::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.fd < 0)
+        return SpellErrFileWrite;
+    std::string line;
+    struct stat st {};
+    if (::fstat(fd.fd, &st) == 0 && st.st_size > 0) {
+        char last = '\n';
+        if (::pread(fd.fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+            line.push_back('\n'); // the file's last line had no line end
+    }
+    line += utf8Word;
+    line.push_back('\n');
+    if (!writeAll(fd.fd, line) || ::fsync(fd.fd) != 0)
+        return SpellErrFileWrite;
+    return 0;
+}
+
+std::uint32_t UserDictionary::remove(const std::string &utf8Word)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_set.count(utf8Word))
+        return SpellErrInvalidArgument;
+    std::vector<std::string> words;
+    for (const auto &w : m_words) {
+        if (w != utf8Word)
+            words.push_back(w);
+    }
+    if (const std::uint32_t result = rewrite(words))
+        return result;
+    m_words = std::move(words);
+    m_set.erase(utf8Word);
+    return 0;
+}
+
+std::uint32_t UserDictionary::clear()
+{
+    std::lock_guard lock(m_mutex);
+    if (const std::uint32_t result = rewrite({}))
+        return result;
+    m_words.clear();
+    m_set.clear();
+    return 0;
+}
+
+std::uint32_t UserDictionary::rewrite(const std::vector<std::string> &words)
+{
+    if (m_readOnly)
+        return SpellErrFileWrite;
+    std::string temp = m_path + ".XXXXXX";
+    Fd fd(::mkstemp(temp.data()));
+    if (fd.fd < 0)
+        return SpellErrFileWrite;
+    std::string content;
+    for (const auto &w : words)
+        content += w + '\n';
+    struct stat st {};
+    if (::stat(m_path.c_str(), &st) == 0)
+        ::fchmod(fd.fd, st.st_mode & 07777);
+    if (!writeAll(fd.fd, content) || ::fsync(fd.fd) != 0
+        || ::rename(temp.c_str(), m_path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return SpellErrFileWrite;
+    }
+    syncDirectory(m_path);
+    return 0;
+}
+
+} // namespace zorvik::proofing

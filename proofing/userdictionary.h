@@ -1,0 +1,51 @@
+#pragma once
+
+// The user dictionary file: UTF-8 text, one word per line, LF line ends. Reading also
+// accepts CR LF, a UTF-8 byte order mark and lines in cp1250 (a line that is not valid
+// UTF-8 is taken as cp1250, the program's own 8-bit code page); blanks around a word and
+// empty lines are skipped. A word added is appended as one line and flushed to disk
+// (fsync) before add() returns, so a crash right after cannot lose it. Removing words
+// rewrites the file through a temporary file and an atomic rename.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace zorvik::proofing {
+
+class UserDictionary
+{
+public:
+    // Opens (and reads) the file. A missing file is created empty when `create` is set;
+    // when it cannot be created, or the file is not writable, the dictionary is
+    // read-only. Instances that open the same path share one object, re-read at every
+    // open. Returns nullptr and a csapi SpellError on failure.
+    static std::shared_ptr<UserDictionary> open(const std::string &path, bool create,
+                                                std::uint32_t &error);
+
+    bool readOnly() const;
+    bool contains(const std::string &utf8Word) const;
+    size_t size() const;
+    std::vector<std::string> words() const;
+
+    // 0 or a csapi SpellError. Adding a word already present writes nothing.
+    std::uint32_t add(const std::string &utf8Word);
+    std::uint32_t remove(const std::string &utf8Word);
+    std::uint32_t clear();
+
+private:
+    explicit UserDictionary(std::string path) : m_path(std::move(path)) {}
+    std::uint32_t read(bool create);
+    std::uint32_t rewrite(const std::vector<std::string> &words);
+
+    const std::string m_path;
+    mutable std::mutex m_mutex;
+    bool m_readOnly = false;
+    std::vector<std::string> m_words; // in file order
+    std::unordered_set<std::string> m_set;
+};
+
+} // namespace zorvik::proofing
