@@ -74,8 +74,7 @@ private:
 } // namespace
 
 TSpellChecker::TSpellChecker(ISpellCheckHost *host, QObject *owner)
-    : QObject(owner), Language(platform::systemDefaultLanguage()), m_host(host),
-      m_factory(defaultFactory())
+    : QObject(owner), Language(platform::systemDefaultLanguage()), m_host(host)
 {
 }
 
@@ -347,10 +346,11 @@ TAbstractSpeller *TSpellChecker::GetSpeller(TLanguage language)
 
 TAbstractSpeller *TSpellChecker::AddSpeller(TLanguage language)
 {
-    if (!m_factory)
+    const SpellerFactory &factory = m_factory ? m_factory : defaultFactory();
+    if (!factory)
         return nullptr;
     try {
-        std::unique_ptr<TAbstractSpeller> speller = m_factory(language, this, Options);
+        std::unique_ptr<TAbstractSpeller> speller = factory(language, this, Options);
         if (!speller)
             return nullptr;
         Spellers.push_back(std::move(speller));
@@ -400,10 +400,10 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         WorkCopy->setSelection(chunkStart, chunkStart + 1);
         const TLanguage lang = SelectionLanguage();
         Speller = GetSpeller(lang);
-        if (!Speller) {
-            // Without a speller the text cannot be checked: end the run, but never
-            // confirm it as correct.
-            qCWarning(lcChecker) << "run ended: no speller for language" << lang;
+        if (!Speller || Speller->disabled()) {
+            // Without a working speller the text cannot be checked: end the run, but
+            // never confirm it as correct.
+            qCWarning(lcChecker) << "run ended: no working speller for language" << lang;
             FinishCheck();
             return LoopResult::Finished;
         }

@@ -1,0 +1,260 @@
+// The CSAPI speller over the real engine library and Debian's Hunspell dictionaries.
+
+#include "engine/csapispeller.h"
+#include "engine/langs.h"
+#include "engine/proofingtools.h"
+#include "engine/spellchecker.h"
+#include "fakes.h"
+#include "platform/memocontrol.h"
+#include "platform/registry.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <hunspell/hunspell.hxx>
+
+using namespace zorvik;
+using namespace zorvik::test;
+
+namespace {
+
+const QString Dicts = QStringLiteral("/usr/share/hunspell/");
+
+QString enginePath()
+{
+    return buildPath(QStringLiteral("lib/libzorvikspell.so"));
+}
+
+void registerLanguage(TLanguage id, const QString &dictionary, const QString &engine = enginePath())
+{
+    platform::Registry registry;
+    platform::RegistryKey key = registry.createKey(SpellingKeyPath(id));
+    ASSERT_TRUE(key.writeString(QStringLiteral("Engine"), engine));
+    ASSERT_TRUE(key.writeString(QStringLiteral("Dictionary"), dictionary));
+}
+
+QString userDictionaryValue()
+{
+    platform::Registry registry;
+    return registry.openKey(CustomDictionariesKeyPath()).readString(QStringLiteral("1"));
+}
+
+// A check run of the real program's kind over a memo.
+struct RealRun
+{
+    FakeHost host;
+    platform::MemoControl edit;
+    TSpellChecker checker{&host};
+
+    RealRun(const QString &text, TLanguage language) : edit(text, QStringLiteral("RichEdit1"))
+    {
+        TSpellChecker::RegisterStandardEditClasses();
+        UseCSAPISpellers();
+        checker.Language = language;
+        checker.Options = TSpellOptions{};
+        host.editor = text;
+    }
+    bool finished() const { return host.closeCount > 0; }
+};
+
+class CSAPISpellerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(enginePath())) << "engine library not built";
+        registerLanguage(1045, Dicts + QStringLiteral("pl_PL.dic"));
+        registerLanguage(1033, Dicts + QStringLiteral("en_US.dic"));
+        userDict = testEnv().data + QStringLiteral("/zorvik/CUSTOM.DIC");
+        QDir().mkpath(testEnv().data + QStringLiteral("/zorvik"));
+        platform::Registry registry;
+        OpenCustomDictionariesKey(registry).writeString(QStringLiteral("1"), userDict);
+    }
+    QString userDict;
+};
+
+} // namespace
+
+TEST_F(CSAPISpellerTest, RunStopsAtEachErrorWithCodePositionAndLength)
+{
+    const struct
+    {
+        TLanguage language;
+        QString text;
+        QList<std::tuple<int, int, QString>> findings; // position, length, word
+    } cases[] = {
+        {1045, QStringLiteral("Ala ma kota i psaa, a zażułć gęśl.\r\nDrugi wiersz bez błędu."),
+         {{14, 4, "psaa"}, {22, 6, "zażułć"}}},
+        {1033, QStringLiteral("This is a sentense with two misteaks.\rFine line."),
+         {{10, 8, "sentense"}, {28, 8, "misteaks"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        RealRun run(c.text, c.language);
+        run.checker.Check(&run.edit);
+        QList<std::tuple<int, int, QString>> found;
+        for (int guard = 0; !run.finished() && guard < 10; ++guard) {
+            EXPECT_EQ(run.checker.lastCode(), srcUnknownWord);
+            found << std::make_tuple(run.checker.errorPos(), run.checker.errorLen(),
+                                     run.checker.errorWord());
+            run.checker.ContinueCheck();
+        }
+        EXPECT_EQ(found, c.findings);
+        EXPECT_EQ(run.host.displays.size(), c.findings.size());
+        EXPECT_TRUE(run.host.information.isEmpty());
+    }
+}
+
+TEST_F(CSAPISpellerTest, SuggestionsInHunspellOrderWithoutCaseDuplicates)
+{
+    Hunspell hunspell("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
+    RealRun run(QStringLiteral("x"), 1033);
+    for (const char *word : {"misteaks", "sentense", "teh", "Kopenhagen", "recieve"}) {
+        QStringList expected;
+        for (const std::string &s : hunspell.suggest(word))
+            TAbstractSpeller::appendUnlessListed(expected, QString::fromStdString(s));
+        QStringList list{"stale"};
+        run.checker.GetSuggestions(QString::fromLatin1(word), list, 1033);
+        EXPECT_EQ(list, expected) << word;
+        EXPECT_FALSE(list.isEmpty()) << word;
+    }
+}
+
+TEST_F(CSAPISpellerTest, PolishSuggestionsComeBackInTheCodePage)
+{
+    RealRun run(QStringLiteral("x"), 1045);
+    QStringList list;
+    run.checker.GetSuggestions(QStringLiteral("zażułć"), list, 1045);
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.first(), QStringLiteral("zażółć"));
+}
+
+TEST_F(CSAPISpellerTest, DecisionsLastAcrossTheRun)
+{
+    const QString text = QStringLiteral("misteak one misteak two sentense three sentense");
+    RealRun run(text, 1033);
+    run.checker.Check(&run.edit);
+    ASSERT_EQ(run.checker.errorWord(), QStringLiteral("misteak"));
+    run.checker.ChangeAll(QStringLiteral("mistake"));
+    run.checker.ContinueCheck(); // the second misteak is replaced without asking
+    ASSERT_EQ(run.checker.errorWord(), QStringLiteral("sentense"));
+    EXPECT_EQ(run.checker.errorPos(), 24);
+    run.checker.IgnoreAll();
+    run.checker.ContinueCheck();
+    EXPECT_TRUE(run.finished());
+    EXPECT_EQ(run.edit.text(), QStringLiteral("mistake one mistake two sentense three sentense"));
+    EXPECT_EQ(run.host.confirmCount, 0);
+
+    RealRun change(QStringLiteral("teh one teh"), 1033);
+    change.checker.Check(&change.edit);
+    change.checker.Change(QStringLiteral("the"));
+    change.checker.ContinueCheck(); // on the change-once list now: shown, with "the" first
+    EXPECT_EQ(change.checker.lastCode(), srcChangeOnce);
+    EXPECT_EQ(change.checker.errorPos(), 8);
+    EXPECT_EQ(change.host.variants.value(0), QStringLiteral("the"));
+}
+
+TEST_F(CSAPISpellerTest, AddedWordIsInTheUserDictionaryAndAcceptedByANewRun)
+{
+    {
+        RealRun run(QStringLiteral("Zorvikowy tekst, Zorvikowy"), 1045);
+        run.checker.Check(&run.edit);
+        ASSERT_EQ(run.checker.errorWord(), QStringLiteral("Zorvikowy"));
+        run.checker.AddWord();
+        run.checker.ContinueCheck(); // checked again at once, and passes; so does the second
+        EXPECT_TRUE(run.finished());
+    }
+    QFile f(userDict);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).split(u'\n').contains(QStringLiteral("Zorvikowy")));
+
+    RealRun again(QStringLiteral("Zorvikowy"), 1045);
+    again.checker.Check(&again.edit);
+    EXPECT_TRUE(again.finished());
+    EXPECT_EQ(again.host.confirmCount, 1);
+}
+
+TEST_F(CSAPISpellerTest, MissingDictionaryTellsTheUserAndNeverConfirms)
+{
+    registerLanguage(1031, QStringLiteral("/nonexistent/de_DE.dic"));
+    RealRun run(QStringLiteral("Guten Tag"), 1031);
+    run.checker.Check(&run.edit);
+    ASSERT_EQ(run.host.information.size(), 1);
+    EXPECT_EQ(run.host.information.first(),
+              QStringLiteral("Informacja ...|Niestety, w Twoim komputerze nie znaleziono\r"
+                             "zainstalowanego słownika: \r") +
+                  LanguageName(1031) + QStringLiteral("\rBrak plików słownika"));
+    EXPECT_EQ(run.host.terminationRequests, 1);
+    EXPECT_TRUE(run.finished());
+    EXPECT_EQ(run.host.confirmCount, 0);
+
+    // No key at all, nor one for the primary language: the same message.
+    RealRun none(QStringLiteral("Bonjour"), 1036);
+    none.checker.Check(&none.edit);
+    ASSERT_EQ(none.host.information.size(), 1);
+    EXPECT_TRUE(none.host.information.first().contains(LanguageName(1036)));
+}
+
+TEST_F(CSAPISpellerTest, SublanguageFallsBackToThePrimaryLanguageKey)
+{
+    // Spanish (modern sort) without a key of its own is served by the key of 1034;
+    // English (UK) by that of 1033.
+    registerLanguage(1034, Dicts + QStringLiteral("en_US.dic"));
+    FakeHost host;
+    TSpellChecker checker(&host);
+    TCSAPISpeller spanish(3082, &checker, TSpellOptions{});
+    EXPECT_FALSE(spanish.disabled());
+    EXPECT_EQ(spanish.dictionaryPath(), Dicts + QStringLiteral("en_US.dic"));
+    TCSAPISpeller british(2057, &checker, TSpellOptions{});
+    EXPECT_EQ(british.dictionaryPath(), Dicts + QStringLiteral("en_US.dic"));
+    EXPECT_TRUE(host.information.isEmpty());
+}
+
+TEST_F(CSAPISpellerTest, UserDictionaryIsSettled)
+{
+    FakeHost host;
+    TSpellChecker checker(&host);
+
+    // A non-empty CustomDict wins and is not written to the registry.
+    const QString custom = testEnv().work + QStringLiteral("/mine.dic");
+    checker.CustomDict = custom;
+    {
+        TCSAPISpeller s(1033, &checker, TSpellOptions{});
+        EXPECT_EQ(s.userDictPath(), custom);
+    }
+    EXPECT_EQ(userDictionaryValue(), userDict);
+
+    // The handler of OnGetDictionary may change the path.
+    const QString fromHandler = testEnv().work + QStringLiteral("/handler.dic");
+    checker.OnGetDictionary = [&](TSpellChecker *sender, TLanguage lang, QString &dict) {
+        EXPECT_EQ(sender, &checker);
+        EXPECT_EQ(lang, 1033);
+        EXPECT_EQ(dict, custom);
+        dict = fromHandler;
+    };
+    {
+        TCSAPISpeller s(1033, &checker, TSpellOptions{});
+        EXPECT_EQ(s.userDictPath(), fromHandler);
+    }
+
+    // With an empty value "1": CUSTOM.DIC beside a main dictionary in a folder of the
+    // user's, and the path written back.
+    checker.CustomDict.clear();
+    checker.OnGetDictionary = nullptr;
+    const QString folder = testEnv().work + QStringLiteral("/dicts/");
+    QDir().mkpath(folder);
+    for (const char *ext : {".dic", ".aff"})
+        ASSERT_TRUE(QFile::copy(Dicts + QStringLiteral("en_US") + QLatin1String(ext),
+                                folder + QStringLiteral("en_US") + QLatin1String(ext)));
+    registerLanguage(1033, folder + QStringLiteral("en_US.dic"));
+    {
+        platform::Registry registry;
+        OpenCustomDictionariesKey(registry).writeString(QStringLiteral("1"), QString());
+    }
+    {
+        TCSAPISpeller s(1033, &checker, TSpellOptions{});
+        EXPECT_EQ(s.userDictPath(), folder + QStringLiteral("CUSTOM.DIC"));
+    }
+    EXPECT_EQ(userDictionaryValue(), folder + QStringLiteral("CUSTOM.DIC"));
+}
