@@ -14,15 +14,13 @@ void Anchors::add(QWidget *widget, const QRect &design, const QSize &parentDesig
     QWidget *parent = widget->parentWidget();
     parent->removeEventFilter(this);
     parent->installEventFilter(this);
-    apply(parent);
 }
 
-void Anchors::apply(QWidget *parent)
+void Anchors::applyAll()
 {
-    const QSize now = parent->size();
+    // Parents were added before their children, so one pass in order places all.
     for (const Item &item : m_items) {
-        if (item.widget->parentWidget() != parent)
-            continue;
+        const QSize now = item.widget->parentWidget()->size();
         const int right = item.parentDesign.width() - item.design.right() - 1;
         const int bottom = item.parentDesign.height() - item.design.bottom() - 1;
         QRect r = item.design;
@@ -41,7 +39,7 @@ void Anchors::apply(QWidget *parent)
 bool Anchors::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched->isWidgetType())
-        apply(static_cast<QWidget *>(watched));
+        applyAll();
     return QObject::eventFilter(watched, event);
 }
 

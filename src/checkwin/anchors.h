@@ -28,10 +28,13 @@ class Anchors : public QObject
 public:
     explicit Anchors(QObject *parent = nullptr);
     // Places `widget` at `design` inside a parent whose client size is `parentDesign`
-    // and keeps the edges `edges` anchored from then on.
+    // and keeps the edges `edges` anchored from then on. A parent is added before
+    // its own anchored children.
     void add(QWidget *widget, const QRect &design, const QSize &parentDesign, unsigned edges);
-    // Re-places the anchored children of `parent` for its current size.
-    void apply(QWidget *parent);
+    // Re-places every anchored widget for its parent's current size. Runs on the
+    // parents' resize events, and must be called after size changes of a hidden
+    // window, whose resize events Qt holds back until it is shown.
+    void applyAll();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

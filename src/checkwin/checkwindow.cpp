@@ -253,6 +253,7 @@ void TCheckWindow::dockPanels()
     RichPanel->setGeometry(PicPanelWidth, 0, std::max(0, TloPanel->width() - PicPanelWidth),
                            TloPanel->height());
     RichEdit1->setGeometry(RichPanel->contentsRect());
+    m_anchors->applyAll();
 }
 
 void TCheckWindow::resizeEvent(QResizeEvent *event)

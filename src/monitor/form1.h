@@ -76,6 +76,11 @@ public:
     // The tray icon animates while watching is on (the frames come with the tray).
     bool TrayAnimated = false;
 
+    // Timer handlers: Sk tests About.dll at its first tick and ends the program at
+    // its second when the test failed; AboutTimer opens the about box.
+    void SkTimer();
+    void AboutTimerTimer();
+
     // Tag of a menu item.
     static int tagOf(const QAction *action);
     // Tool-tip hints of the whole application are on.
@@ -93,8 +98,6 @@ private:
     void applySettings();
     void applyDefaultTrayItem();
     void applyHints();
-    void SkTimer();
-    void AboutTimerTimer();
 
     bool m_hintsEnabled = true;
     bool m_terminationRequested = false;

@@ -65,6 +65,7 @@ int RunProgram(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, form.get(),
                      [&form](QSessionManager &) { form->SaveConf(); });
 
+    qCInfo(lcMonitor, "resident, hidden (start %u)", form->Settings.RunCount);
     const int rc = app.exec();
     form.reset(); // FormDestroy: SaveConf
     return rc;

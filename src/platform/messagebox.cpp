@@ -1,6 +1,9 @@
 #include "messagebox.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
+
+Q_LOGGING_CATEGORY(lcMessageBox, "zorvik.platform.messagebox")
 
 namespace zorvik::platform {
 namespace {
@@ -43,6 +46,12 @@ void MessageBox::setHandler(Handler h)
 
 MessageBox::Answer MessageBox::show(const Request &request)
 {
+    // Every box is logged (title and text, line breaks as \r and \n), so that
+    // what the user was told can be read back.
+    QString logged = request.text;
+    logged.replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    qCInfo(lcMessageBox, "%s: %s", qUtf8Printable(request.title), qUtf8Printable(logged));
     if (handler())
         return handler()(request);
 

@@ -1,0 +1,479 @@
+// The main form's resident side: LoadConf/SaveConf with the first run, the language
+// offer, geometry and odd files; form creation with its pictures, counters and timers.
+#include "monitor/form1.h"
+#include "monitor/resourcelibrary.h"
+
+#include "engine/langs.h"
+#include "engine/proofingtools.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace zorvik;
+using platform::MessageBox;
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+const QString Ini = QStringLiteral("Zorvik.ini");
+} // namespace
+
+class Form1Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        QDir(m_root.path()).mkpath(QStringLiteral("work"));
+        QDir(m_root.path()).mkpath(QStringLiteral("config"));
+        QDir::setCurrent(m_root.filePath(QStringLiteral("work")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
+        TResourceLibrary::setFolder(test::buildPath(QStringLiteral("bin")));
+        MessageBox::setHandler([this](const MessageBox::Request &r) {
+            boxes.push_back(r);
+            return MessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        MessageBox::setHandler({});
+        TResourceLibrary::setFolder({});
+        QDir::setCurrent(test::testEnv().work);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(test::testEnv().config));
+    }
+
+    static void install(std::initializer_list<TLanguage> languages)
+    {
+        platform::Registry registry;
+        for (TLanguage id : languages)
+            ASSERT_TRUE(registry.createKey(SpellingKeyPath(id)).isOpen());
+    }
+    // A record as the first run writes it, with the given languages offered.
+    static TSettings record(std::initializer_list<TLanguage> offered, std::uint8_t defaultLanguage)
+    {
+        TSettings s;
+        s.MonitorClipboard = s.ShowHints = true;
+        s.Reserved10 = 200;
+        s.WindowLeft = 206;
+        s.WindowTop = 139;
+        s.EditorWidth = 318;
+        s.TrayDefaultItem = 255;
+        s.PopFontSize = s.ListFontSize = 9;
+        s.EditFontSize = 8;
+        for (TLanguage id : offered)
+            s.Languages[static_cast<std::size_t>(LanguageIndex(id) - 1)] = id;
+        s.DefaultLanguage = defaultLanguage;
+        s.IgnoreLinePrefixes.setText(QStringLiteral(">|"));
+        return s;
+    }
+    static QStringList visibleSlots(const TForm1 &form)
+    {
+        QStringList captions;
+        for (QAction *slot : form.LanguageSlots) {
+            if (slot->isVisible())
+                captions << slot->text();
+        }
+        return captions;
+    }
+
+    QTemporaryDir m_root{QDir::tempPath() + QStringLiteral("/zorvik-form-XXXXXX")};
+    std::vector<MessageBox::Request> boxes;
+};
+
+TEST_F(Form1Test, FirstRunWritesTheFirstRunRecord)
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    auto form = std::make_unique<TForm1>();
+    const QByteArray file = fileBytes(Ini);
+    ASSERT_EQ(file.size(), 984);
+
+    // Every byte of the expected image, the date taken from the file after checking it.
+    TSettings written;
+    written.fromBytes(file);
+    const QDateTime firstRun = fromSettingsDate(written.FirstRunDate);
+    EXPECT_GE(firstRun, before);
+    EXPECT_LE(firstRun, QDateTime::currentDateTime().addSecs(1));
+
+    QByteArray expected(984, '\0');
+    auto put16 = [&](int at, int v) {
+        expected[at] = char(v & 0xFF), expected[at + 1] = char(v >> 8);
+    };
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            expected[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    auto putString = [&](int at, const QByteArray &s) {
+        expected[at] = char(s.size());
+        expected.replace(at + 1, s.size(), s);
+    };
+    expected[8] = 1; // MonitorClipboard
+    expected[9] = 1; // ShowHints
+    put16(10, 200);
+    put16(12, 206);
+    put16(14, 139);
+    put16(16, 318);
+    expected[18] = char(255);
+    put32(20, 0x00FFFFFF);
+    put32(24, 0x0000FF00);
+    put32(28, 0x80000008);
+    put32(32, 0x80000005);
+    put32(36, 0x000000FF);
+    put32(40, 0x80000008);
+    put32(44, 0x80000005);
+    put32(48, 0x80000008);
+    put32(52, 0x80000005);
+    expected[56] = 9;
+    expected[57] = 8;
+    expected[58] = 9;
+    putString(59, "WordOk.wav");
+    putString(315, "TekstOk.wav");
+    putString(571, "ClipBoard.wav");
+    expected[827] = expected[828] = expected[829] = 1;
+    expected.replace(832, 8, file.mid(832, 8));
+    putString(976, ">|");
+    EXPECT_EQ(file, expected);
+
+    // In memory: no language offered, so no default; the start is counted.
+    EXPECT_EQ(form->Settings.DefaultLanguage, 255);
+    EXPECT_EQ(form->Settings.RunCount, 1u);
+    EXPECT_EQ(visibleSlots(*form), QStringList{QStringLiteral("Nie określono języka")});
+    EXPECT_FALSE(form->LanguageSlots[0]->isEnabled());
+    EXPECT_EQ(TForm1::tagOf(form->LanguageSlots[0]), 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->AboutTimer->isActive());
+    EXPECT_TRUE(boxes.empty());
+
+    // The end saves the counted start and the default language "none".
+    form.reset();
+    TSettings saved;
+    saved.fromBytes(fileBytes(Ini));
+    EXPECT_EQ(saved.RunCount, 1u);
+    EXPECT_EQ(saved.DefaultLanguage, 255);
+}
+
+TEST_F(Form1Test, OfferKeepsOnlyInstalledLanguages)
+{
+    install({1033, 1045});
+    struct Case
+    {
+        std::uint8_t storedDefault;
+        std::uint8_t defaultAfter;
+        int checkedSlot;
+    };
+    // 1033 (table index 7), 1049 (index 46, not installed), 1045 (index 43).
+    const Case cases[] = {{1, 1, 1}, {0, 0, 0}, {2, 255, -1}, {5, 255, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.storedDefault));
+        writeBytes(Ini, record({1033, 1049, 1045}, c.storedDefault).toBytes());
+        auto form = std::make_unique<TForm1>();
+        EXPECT_EQ(form->Settings.Languages[45], 0);
+        EXPECT_EQ(form->Settings.Languages[6], 1033);
+        EXPECT_EQ(form->Settings.Languages[42], 1045);
+        EXPECT_EQ(visibleSlots(*form), (QStringList{LanguageName(1033), LanguageName(1045)}));
+        EXPECT_EQ(form->Settings.DefaultLanguage, c.defaultAfter);
+        for (int n = 0; n < 7; ++n)
+            EXPECT_EQ(form->LanguageSlots[static_cast<std::size_t>(n)]->isChecked(),
+                      n == c.checkedSlot)
+                << n;
+        EXPECT_EQ(TForm1::tagOf(form->LanguageSlots[1]), 11);
+        EXPECT_FALSE(form->FlagBitmaps[0].isNull());
+        EXPECT_FALSE(form->FlagBitmaps[1].isNull());
+        EXPECT_TRUE(form->FlagBitmaps[2].isNull());
+        if (c.defaultAfter == 1) {
+            EXPECT_EQ(form->GetDefLangName(), LanguageName(1045));
+        }
+        // The file loses the dropped language at the next save, here the end.
+        EXPECT_EQ(fileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray("\x19\x04", 2));
+        form.reset();
+        EXPECT_EQ(fileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray(2, '\0'));
+    }
+    // The language's own key only: no fall-back to the primary language.
+    TForm1 form;
+    EXPECT_TRUE(form.LangIsInRegistry(1045));
+    EXPECT_FALSE(form.LangIsInRegistry(1049));
+    EXPECT_FALSE(form.LangIsInRegistry(2057));
+}
+
+TEST_F(Form1Test, MoreThanSevenLanguagesFillOnlySevenSlots)
+{
+    const std::initializer_list<TLanguage> nine = {1078, 1052, 3081, 4105, 5129,
+                                                   7177, 1033, 2057, 1025};
+    install(nine);
+    for (std::uint8_t storedDefault : {std::uint8_t(6), std::uint8_t(7), std::uint8_t(8)}) {
+        SCOPED_TRACE(int(storedDefault));
+        writeBytes(Ini, record(nine, storedDefault).toBytes());
+        auto form = std::make_unique<TForm1>();
+        QStringList firstSeven;
+        for (TLanguage id : {1078, 1052, 3081, 4105, 5129, 7177, 1033})
+            firstSeven << LanguageName(id);
+        EXPECT_EQ(visibleSlots(*form), firstSeven);
+        for (const QPixmap &flag : form->FlagBitmaps)
+            EXPECT_FALSE(flag.isNull());
+        EXPECT_EQ(form->LanguageSlots[6]->isChecked(), storedDefault == 6);
+        EXPECT_EQ(form->Settings.DefaultLanguage, storedDefault == 6 ? 6 : 255);
+        // The further languages stay in the record.
+        EXPECT_EQ(form->Settings.Languages[7], 2057);
+        EXPECT_EQ(form->Settings.Languages[8], 1025);
+    }
+}
+
+TEST_F(Form1Test, WindowComesBackAtSignedPositions)
+{
+    TSettings s = record({}, 0);
+    s.WindowLeft = static_cast<std::uint16_t>(-50);
+    s.WindowTop = static_cast<std::uint16_t>(-20);
+    s.EditorWidth = 250;
+    s.EditorVisible = true;
+    writeBytes(Ini, s.toBytes());
+    auto form = std::make_unique<TForm1>();
+    EXPECT_EQ(form->pos(), QPoint(-50, -20));
+    EXPECT_EQ(form->RichPanel->width(), 250);
+    form.reset();
+    TSettings saved;
+    saved.fromBytes(fileBytes(Ini));
+    EXPECT_EQ(saved.WindowLeft, 0xFFCE);
+    EXPECT_EQ(saved.WindowTop, 0xFFEC);
+    EXPECT_EQ(saved.EditorWidth, 250);
+}
+
+TEST_F(Form1Test, HiddenEditorKeepsItsWidthAcrossStarts)
+{
+    TSettings s = record({}, 0);
+    s.EditorWidth = 280;
+    writeBytes(Ini, s.toBytes());
+    auto form = std::make_unique<TForm1>();
+    EXPECT_FALSE(form->Settings.EditorVisible);
+    EXPECT_EQ(form->width(), form->Panel1->width() + TCheckWindow::PicPanelWidth);
+    form.reset();
+    TSettings saved;
+    saved.fromBytes(fileBytes(Ini));
+    EXPECT_EQ(saved.EditorWidth, 280);
+}
+
+TEST_F(Form1Test, ShortAndLongFilesReadNothingPastTheirEnd)
+{
+    TSettings s = record({}, 0);
+    s.MonitorClipboard = false;
+    s.RunCount = 41;
+    s.WordOkSound.setText(QStringLiteral("Mój.wav"));
+    const QByteArray whole = s.toBytes();
+
+    // A file cut inside WordOkSound: what it holds is read, the rest takes first-run values.
+    writeBytes(Ini, whole.left(62));
+    {
+        auto form = std::make_unique<TForm1>();
+        EXPECT_FALSE(form->Settings.MonitorClipboard);
+        EXPECT_EQ(form->TrayIcon->toolTip(), QStringLiteral("Zorvik - Status: Nieaktywny"));
+        EXPECT_EQ(form->Settings.RunCount, 1u);
+        EXPECT_EQ(form->Settings.IgnoreLinePrefixes.text(), QStringLiteral(">|"));
+        EXPECT_EQ(form->Settings.TextOkSound.text(), QStringLiteral("TekstOk.wav"));
+        EXPECT_EQ(fileBytes(Ini).size(), 62); // loading does not rewrite it
+    }
+    EXPECT_EQ(fileBytes(Ini).size(), 984);
+
+    // A longer file: the record is its first 984 bytes; the save writes the record only.
+    writeBytes(Ini, whole + QByteArray(500, '\x7F'));
+    {
+        auto form = std::make_unique<TForm1>();
+        EXPECT_EQ(form->Settings.RunCount, 42u);
+        EXPECT_EQ(form->Settings.WordOkSound.text(), QStringLiteral("Mój.wav"));
+    }
+    EXPECT_EQ(fileBytes(Ini).size(), 984);
+
+    // An empty file.
+    writeBytes(Ini, {});
+    {
+        auto form = std::make_unique<TForm1>();
+        EXPECT_TRUE(form->Settings.MonitorClipboard);
+        EXPECT_EQ(form->Settings.RunCount, 1u);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheOldFile)
+{
+    auto form = std::make_unique<TForm1>();
+    const QByteArray old = fileBytes(Ini);
+    form->Settings.RunCount = 99;
+
+    struct rlimit saved
+    {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool ok = form->SaveConf();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Informacja"));
+    EXPECT_EQ(boxes[0].icon, MessageBox::Icon::Information);
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QStringLiteral("Nie udało się zapisać ustawień w pliku Zorvik.ini.")));
+    EXPECT_EQ(fileBytes(Ini), old);
+    EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{Ini});
+}
+
+TEST_F(Form1Test, EveryTenthStartArmsTheAboutTimer)
+{
+    const std::pair<std::uint32_t, bool> cases[] = {
+        {0, false}, {8, false}, {9, true}, {10, false}, {19, true}};
+    for (const auto &[stored, armed] : cases) {
+        SCOPED_TRACE(stored);
+        TSettings s = record({}, 0);
+        s.RunCount = stored;
+        writeBytes(Ini, s.toBytes());
+        auto form = std::make_unique<TForm1>();
+        EXPECT_EQ(form->Settings.RunCount, stored + 1);
+        EXPECT_EQ(form->AboutTimer->isActive(), armed);
+        EXPECT_EQ(form->AboutTimer->interval(), 5000);
+    }
+}
+
+TEST_F(Form1Test, CreationPutsPicturesOnButtonsAndMenu)
+{
+    auto form = std::make_unique<TForm1>();
+    struct Case
+    {
+        QToolButton *button;
+        QSize iconSize;
+    };
+    const Case cases[] = {
+        {form->StartButton, {16, 16}},  {form->ChangeAllButton, {16, 16}},
+        {form->SkipButton, {16, 16}},   {form->SkipAllButton, {16, 16}},
+        {form->ChangeButton, {16, 16}}, {form->CancelEdit, {16, 16}},
+        {form->CancelButton, {16, 16}}, {form->AddButton, {16, 16}},
+        {form->HotKey, {16, 16}},       {form->RxSpeedButton1, {3, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        EXPECT_FALSE(c.button->icon().isNull());
+        EXPECT_EQ(c.button->iconSize(), c.iconSize);
+    }
+    // Two-image glyphs have a disabled image of their own.
+    const QImage normal = form->ChangeButton->icon().pixmap({16, 16}, QIcon::Normal).toImage();
+    const QImage disabled = form->ChangeButton->icon().pixmap({16, 16}, QIcon::Disabled).toImage();
+    EXPECT_NE(normal, disabled);
+    for (const QPixmap &cell : form->PicClip)
+        EXPECT_EQ(cell.size(), QSize(16, 16));
+
+    // The tray menu: captions and tags in order, pictures from the strip.
+    const QList<QAction *> items = form->PopupMenu->actions();
+    ASSERT_EQ(items.size(), 6);
+    const QStringList captions = {QStringLiteral("Kontroluj &Schowek"),
+                                  QStringLiteral("Określ &język"),
+                                  QStringLiteral("&Opcje"),
+                                  QStringLiteral("O &programie"),
+                                  QString(),
+                                  QStringLiteral("Zam&knij")};
+    const int tags[] = {0, 1, 2, 3, 255, 4};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(items[k]->text(), captions[k]);
+        EXPECT_EQ(TForm1::tagOf(items[k]), tags[k]);
+        EXPECT_EQ(items[k]->icon().isNull(), k == 4);
+    }
+    EXPECT_TRUE(items[4]->isSeparator());
+    EXPECT_TRUE(form->KontrolujSchowek->isChecked());
+    EXPECT_EQ(form->TrayIcon->contextMenu(), form->PopupMenu);
+    EXPECT_EQ(form->TrayIcon->toolTip(), QStringLiteral("Zorvik - Status: Aktywny"));
+    // TrayDefaultItem 255 of the first run marks the separator: double click does nothing.
+    EXPECT_EQ(form->PopupMenu->defaultAction(), form->N2);
+    EXPECT_TRUE(form->Sk->isActive());
+    EXPECT_EQ(form->Sk->interval(), 10000);
+    EXPECT_EQ(form->Label2->title(), QStringLiteral("&Propozycje"));
+}
+
+TEST_F(Form1Test, TrayDefaultItemFollowsTheSettings)
+{
+    const std::pair<std::uint8_t, const char *> cases[] = {
+        {0, "KontrolujSchowek"}, {1, "Okreljzyk1"}, {2, "Opcje1"},
+        {3, "About1"},           {4, "Zamknij1"},   {77, "Zamknij1"}};
+    for (const auto &[tag, name] : cases) {
+        SCOPED_TRACE(name);
+        TSettings s = record({}, 0);
+        s.TrayDefaultItem = tag;
+        writeBytes(Ini, s.toBytes());
+        TForm1 form;
+        ASSERT_NE(form.PopupMenu->defaultAction(), nullptr);
+        EXPECT_EQ(form.PopupMenu->defaultAction()->objectName(), QLatin1String(name));
+    }
+}
+
+TEST_F(Form1Test, MissingPictureLibraryEndsTheProgramAfterLoadingTheSettings)
+{
+    QTemporaryDir empty;
+    TResourceLibrary::setFolder(empty.path());
+    TSettings s = record({}, 255);
+    s.RunCount = 5;
+    writeBytes(Ini, s.toBytes());
+    auto form = std::make_unique<TForm1>();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Wymagana biblioteka Zorvik.dll\rjest uszkodzona lub nieobecna.\r"
+                             "Program Zorvik zostanie zamknięty"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Informacja"));
+    EXPECT_TRUE(form->terminationRequested());
+    EXPECT_EQ(form->Settings.RunCount, 5u); // the start is not counted
+    form.reset();
+    EXPECT_EQ(fileBytes(Ini), s.toBytes()); // written back unchanged
+}
+
+TEST_F(Form1Test, ContentTestOfAboutLibraryEndsTheProgramAtTheSecondTick)
+{
+    for (bool damage : {false, true}) {
+        SCOPED_TRACE(damage);
+        QTemporaryDir folder;
+        for (const char *name : {"Zorvik.dll", "About.dll"})
+            ASSERT_TRUE(QFile::copy(test::buildPath(QStringLiteral("bin/")) + QLatin1String(name),
+                                    folder.filePath(QLatin1String(name))));
+        if (damage) {
+            QFile about(folder.filePath(QStringLiteral("About.dll")));
+            ASSERT_TRUE(about.open(QIODevice::ReadWrite));
+            about.seek(about.size() / 2);
+            char c = 0;
+            about.peek(&c, 1);
+            c = static_cast<char>(c + 1);
+            about.write(&c, 1); // same size, other content
+        }
+        TResourceLibrary::setFolder(folder.path());
+        TForm1 form;
+        form.SkTimer();
+        EXPECT_EQ(form.AdLibraryBad, damage);
+        EXPECT_FALSE(form.terminationRequested());
+        form.SkTimer();
+        EXPECT_EQ(form.terminationRequested(), damage);
+        EXPECT_FALSE(form.Sk->isActive());
+    }
+}

@@ -1,0 +1,240 @@
+// The settings record's layout, its byte image and the atomic file write.
+#include "monitor/settings.h"
+
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace zorvik;
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A record image with a distinct value in every byte.
+QByteArray patternImage()
+{
+    QByteArray image(static_cast<qsizetype>(SettingsSize), '\0');
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>((i * 7 + 3) & 0xFF);
+    return image;
+}
+} // namespace
+
+TEST(SettingsLayout, FieldsSitAtTheirOffsets)
+{
+    namespace L = settings_layout;
+    struct Case
+    {
+        L::Field field;
+        std::size_t offset, size;
+    };
+    const Case cases[] = {
+        {L::SpellOptions, 0, 2},
+        {L::HTMLSupport, 2, 1},
+        {L::ShowHints, 9, 1},
+        {L::Reserved10, 10, 2},
+        {L::WindowLeft, 12, 2},
+        {L::WindowTop, 14, 2},
+        {L::EditorWidth, 16, 2},
+        {L::TrayDefaultItem, 18, 1},
+        {L::LogoTextColor, 20, 4},
+        {L::LogoBackColor, 24, 4},
+        {L::PopTextColor, 28, 4},
+        {L::ListBackColor, 52, 4},
+        {L::PopFontSize, 56, 1},
+        {L::ListFontSize, 58, 1},
+        {L::WordOkSound, 59, 256},
+        {L::TextOkSound, 315, 256},
+        {L::ClipboardSound, 571, 256},
+        {L::SoundOnWordOk, 827, 1},
+        {L::SoundOnClipboard, 829, 1},
+        {L::FirstRunDate, 832, 8},
+        {L::CorrectedWordCount, 840, 4},
+        {L::ClipboardChangeCount, 844, 4},
+        {L::RunCount, 848, 4},
+        {L::Languages, 856, 114},
+        {L::DefaultLanguage, 970, 1},
+        {L::NoTrayAnimation, 972, 1},
+        {L::SpeakerOnly, 975, 1},
+        {L::IgnoreLinePrefixes, 976, 8},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.field.offset, c.offset);
+        EXPECT_EQ(c.field.size, c.size) << "at offset " << c.offset;
+    }
+    EXPECT_EQ(TSettings{}.toBytes().size(), 984);
+}
+
+TEST(SettingsImage, FieldsAreLittleEndianAtTheirOffsets)
+{
+    TSettings s;
+    s.SpellOptions = 0x0102;
+    s.MonitorClipboard = true;
+    s.WindowLeft = 0xFFCE; // -50
+    s.LogoBackColor = 0x0000FF00;
+    s.PopTextColor = 0x80000008;
+    s.WordOkSound.setText(QStringLiteral("Żółw.wav"));
+    s.FirstRunDate = 1.5;
+    s.RunCount = 0x01020304;
+    s.Languages[42] = 1045;
+    s.DefaultLanguage = 3;
+    s.IgnoreLinePrefixes.setText(QStringLiteral(">|"));
+    const QByteArray b = s.toBytes();
+    EXPECT_EQ(b.mid(0, 2), QByteArray("\x02\x01", 2));
+    EXPECT_EQ(b[8], 1);
+    EXPECT_EQ(b.mid(12, 2), QByteArray("\xCE\xFF", 2));
+    EXPECT_EQ(b.mid(24, 4), QByteArray("\x00\xFF\x00\x00", 4));
+    EXPECT_EQ(b.mid(28, 4), QByteArray("\x08\x00\x00\x80", 4));
+    // Short string: length byte, then code page 1250 ("Ż" is 0xAF, "ó" 0xF3, "ł" 0xB3).
+    EXPECT_EQ(b.mid(59, 9), QByteArray("\x08\xAF\xF3\xB3w.wav", 9));
+    EXPECT_EQ(b.mid(832, 8), QByteArray("\x00\x00\x00\x00\x00\x00\xF8\x3F", 8));
+    EXPECT_EQ(b.mid(848, 4), QByteArray("\x04\x03\x02\x01", 4));
+    EXPECT_EQ(b.mid(856 + 2 * 42, 2), QByteArray("\x15\x04", 2));
+    EXPECT_EQ(b[970], 3);
+    EXPECT_EQ(b.mid(976, 3), QByteArray("\x02>|", 3));
+
+    TSettings back;
+    back.fromBytes(b);
+    EXPECT_EQ(back, s);
+    EXPECT_EQ(back.WordOkSound.text(), QStringLiteral("Żółw.wav"));
+}
+
+TEST(SettingsImage, RoundTripKeepsReservedBytesAndStringTails)
+{
+    // Every byte differs, so reserved bytes and the bytes after each string's end
+    // must come back exactly; only flags are normalised to 0/1.
+    QByteArray image = patternImage();
+    const int flagOffsets[] = {2, 3, 4, 5, 6, 7, 8, 9, 827, 828, 829, 972, 973, 974, 975};
+    for (int off : flagOffsets)
+        image[off] = 1;
+    image[59] = 3;  // WordOkSound: 3 characters, 252 bytes of remains after them
+    image[976] = 2; // IgnoreLinePrefixes: 2 characters, 5 bytes after them
+    TSettings s;
+    s.fromBytes(image);
+    EXPECT_EQ(s.toBytes(), image);
+
+    // Shortening a string keeps the bytes after its new end.
+    s.WordOkSound.setText(QStringLiteral("a"));
+    const QByteArray changed = s.toBytes();
+    EXPECT_EQ(changed[59], 1);
+    EXPECT_EQ(changed[60], 'a');
+    EXPECT_EQ(changed.mid(61, 254), image.mid(61, 254));
+}
+
+TEST(SettingsImage, ShortStringsNeverReachPastTheirField)
+{
+    TSettings s;
+    QByteArray image(static_cast<qsizetype>(SettingsSize), '\0');
+    image[976] = static_cast<char>(200); // claims 200 characters in an 8-byte field
+    image.replace(977, 7, "abcdefg");
+    s.fromBytes(image);
+    EXPECT_EQ(s.IgnoreLinePrefixes.text(), QStringLiteral("abcdefg"));
+    s.IgnoreLinePrefixes.setText(QStringLiteral("0123456789"));
+    EXPECT_EQ(s.IgnoreLinePrefixes.text(), QStringLiteral("0123456"));
+    EXPECT_EQ(s.toBytes().size(), 984);
+}
+
+TEST(SettingsImage, ShortImageReadsAsFarAsItGoes)
+{
+    TSettings s;
+    s.RunCount = 77;
+    s.IgnoreLinePrefixes.setText(QStringLiteral(">|"));
+    const QByteArray whole = patternImage();
+    s.fromBytes(whole.left(13)); // ends inside WindowLeft
+    EXPECT_EQ(s.SpellOptions, 0x0A03);
+    EXPECT_EQ(s.WindowLeft & 0xFF, static_cast<std::uint8_t>(whole[12]));
+    EXPECT_EQ(s.WindowLeft >> 8, 0);
+    EXPECT_EQ(s.RunCount, 77u);
+    EXPECT_EQ(s.IgnoreLinePrefixes.text(), QStringLiteral(">|"));
+}
+
+TEST(SettingsDate, DaysSince30December1899)
+{
+    const QDateTime t(QDate(2000, 1, 1), QTime(18, 0));
+    EXPECT_DOUBLE_EQ(toSettingsDate(t), 36526.75);
+    EXPECT_EQ(fromSettingsDate(36526.75), t);
+    EXPECT_EQ(fromSettingsDate(0).date(), QDate(1899, 12, 30));
+}
+
+class SettingsFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Zorvik.ini"));
+    }
+    QTemporaryDir m_dir{QDir::currentPath() + QStringLiteral("/settings-XXXXXX")};
+    QString m_path;
+};
+
+TEST_F(SettingsFile, WriteReplacesTheFileAndLeavesNoTemporaries)
+{
+    writeBytes(m_path, QByteArray(500, 'x'));
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray image = patternImage();
+    QString error;
+    ASSERT_TRUE(writeSettingsFile(m_path, image, &error)) << qPrintable(error);
+    EXPECT_EQ(fileBytes(m_path), image);
+    EXPECT_EQ(QFileInfo(m_path).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zorvik.ini")});
+
+    const SettingsFileRead read = readSettingsFile(m_path);
+    EXPECT_TRUE(read.exists);
+    EXPECT_TRUE(read.readable);
+    EXPECT_EQ(read.bytes, image);
+}
+
+TEST_F(SettingsFile, ReadsAtMostOneRecord)
+{
+    EXPECT_FALSE(readSettingsFile(m_path).exists);
+    writeBytes(m_path, patternImage() + QByteArray(1000, 'z'));
+    EXPECT_EQ(readSettingsFile(m_path).bytes, patternImage());
+    writeBytes(m_path, QByteArray(10, 'a'));
+    EXPECT_EQ(readSettingsFile(m_path).bytes, QByteArray(10, 'a'));
+}
+
+TEST_F(SettingsFile, InterruptedWriteLeavesTheOldFileWhole)
+{
+    const QByteArray old = patternImage();
+    writeBytes(m_path, old);
+    QByteArray fresh(static_cast<qsizetype>(SettingsSize), '\x55');
+
+    // The file size limit makes the write of the new image fail half-way.
+    struct rlimit saved
+    {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 500;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString error;
+    const bool written = writeSettingsFile(m_path, fresh, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(fileBytes(m_path), old);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zorvik.ini")});
+}
