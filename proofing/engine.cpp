@@ -100,6 +100,27 @@ std::uint8_t rating(std::string_view word, std::string_view suggestion)
     return static_cast<std::uint8_t>(d >= 5 ? 1 : 255 - 50 * d);
 }
 
+// Common abbreviations that the dictionaries list without their full stop, so that the
+// dictionary alone cannot tell them from words ("np" is in pl_PL like "kot").
+std::vector<const char *> knownAbbreviations(std::uint16_t language)
+{
+    switch (language & 0x3FF) {
+    case 0x15: // Polish
+        return {"np", "itd", "itp", "tzw", "tj", "ok", "ul", "al", "pl", "os", "godz", "min", "ds",
+                "dr", "mgr", "inż", "prof", "im", "św", "wg", "zob", "por", "ww", "tys", "mln",
+                "mld", "zł", "gr", "str", "nr", "woj", "pow", "gm", "ks", "płk", "gen", "ppor",
+                "red", "wyd", "tel", "jw", "cdn", "ang", "łac", "niem", "ros", "fr", "m.in", "p.n.e",
+                "n.e", "r", "w", "s", "ur", "zm", "oprac", "tłum", "cz", "rozdz", "art", "ust", "pkt"};
+    case 0x09: // English
+        return {"e.g", "i.e", "etc", "vs", "mr", "mrs", "ms", "dr", "prof", "st", "no", "approx",
+                "cf", "fig", "al", "jr", "sr", "inc", "ltd", "co", "corp", "dept", "est", "vol",
+                "ed", "eds", "p", "pp", "ch", "sec", "min", "max", "jan", "feb", "mar", "apr",
+                "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
+    default:
+        return {};
+    }
+}
+
 void writeEmptyList(SpellResult *result)
 {
     if (result->Buffer && result->BufferSize >= 1)
@@ -137,6 +158,8 @@ std::uint32_t SpellEngine::openMainDict(const char *path, std::uint16_t language
     md.transcoder = std::make_unique<Transcoder>(*charset, *dictionary);
     md.tokenizer = TokenizerConfig::make(*charset, dictionary->wordChars(), m_special.SoftHyphen,
                                          m_special.Ignore);
+    for (const char *abbreviation : knownAbbreviations(language))
+        md.abbreviations.insert(charset->fromUtf8(abbreviation));
     const std::uint32_t handle = nextHandle();
     m_mainDicts.emplace(handle, std::move(md));
 
@@ -444,7 +467,15 @@ bool SpellEngine::isCorrect(const MainDict &md, const std::vector<UserDictionary
 
 bool SpellEngine::isAbbreviation(const MainDict &md, std::string_view word) const
 {
-    // A word that the dictionary knows only with its full stop ("np.", "etc.").
+    // One letter (an initial), a known abbreviation, or a word that the dictionary knows
+    // only with its full stop.
+    if (word.size() == 1)
+        return true;
+    std::string lower(word);
+    for (char &ch : lower)
+        ch = static_cast<char>(md.codePage->toLower(static_cast<unsigned char>(ch)));
+    if (md.abbreviations.count(lower))
+        return true;
     std::string dictWord;
     md.transcoder->toDictionary(word, dictWord);
     if (dictWord.empty() || md.dictionary->spell(dictWord))

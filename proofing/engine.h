@@ -53,6 +53,7 @@ private:
         std::shared_ptr<Dictionary> dictionary;
         std::unique_ptr<Transcoder> transcoder;
         TokenizerConfig tokenizer;
+        std::set<std::string> abbreviations; // lower case, code page, without the full stop
     };
 
     enum class Sentence { Unknown, Starts, Inside };
