@@ -157,6 +157,28 @@ sigterm_saves)
     [ "$(od -An -tu1 -j970 -N1 Zorvik.ini | tr -d ' ')" = 255 ] || fail "DefaultLanguage is not 255"
     ;;
 
+about_content)
+    # Same size, other content: the start passes the size test, and the content test
+    # of the 10-second timer ends the program at its second tick, saving the settings.
+    mkdir "$root/app"
+    cp "$bindir/zorvik" "$bindir/Zorvik.dll" "$bindir/About.dll" "$root/app/"
+    size=$(stat -c %s "$root/app/About.dll")
+    byte=$(od -An -tu1 -j$((size / 2)) -N1 "$root/app/About.dll" | tr -d ' ')
+    printf "\\$(printf '%03o' $(((byte + 1) % 256)))" |
+        dd of="$root/app/About.dll" bs=1 seek=$((size / 2)) conv=notrunc status=none
+    [ "$(stat -c %s "$root/app/About.dll")" = "$size" ] || fail "the damaged library changed its size"
+    cmp -s "$root/app/About.dll" "$bindir/About.dll" && fail "the library was not damaged"
+    program=$root/app/zorvik
+    start_program content
+    pid=$started
+    wait_for 30 is_resident content || fail "the program did not come up"
+    wait_for 60 has_exited "$pid" || fail "the content test did not end the program"
+    [ "$(status_of "$pid")" = 0 ] || fail "the program did not end in order"
+    grep -q 'About.dll failed its content test' "$root/content.log" || fail "no content test failure reported"
+    grep -q 'zorvik.platform.messagebox' "$root/content.log" && fail "the content test showed a message"
+    [ "$(run_count)" = 1 ] || fail "the settings were not saved at the end"
+    ;;
+
 tenth_start)
     # A settings file from a real start, with the start counter set to 9.
     start_program first
