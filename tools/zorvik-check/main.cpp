@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <exception>
@@ -192,6 +193,9 @@ int main(int argc, char *argv[])
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     QCoreApplication app(argc, argv);
+    // The program's log lines would break the one-line messages on standard error;
+    // QT_LOGGING_RULES still turns them on.
+    QLoggingCategory::setFilterRules(QStringLiteral("zorvik.*=false"));
     int status = 2;
     try {
         status = run(app.arguments().mid(1));

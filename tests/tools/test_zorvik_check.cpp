@@ -1,0 +1,431 @@
+// zorvik-check run as a program, with the real engine and the Debian dictionaries
+// registered by the real zorvik-proofing; and its option parsing and position mapping.
+#include "checkoptions.h"
+#include "consolehost.h"
+#include "inputtext.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+using namespace zorvik::check;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList errLines() const { return err.split(u'\n', Qt::SkipEmptyParts); }
+    QStringList outLines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+// One temporary configuration: registry, user data and the files to check.
+class Sandbox
+{
+public:
+    QTemporaryDir dir;
+
+    QString path(const QString &relative) const { return dir.filePath(relative); }
+
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        const QString p = path(name);
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    }
+
+    ToolRun run(const QString &program, const QStringList &args, const QByteArray &input = {},
+                const QMap<QString, QString> &extraEnv = {}) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.remove(QStringLiteral("LANG"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it) {
+            if (it.value().isEmpty())
+                env.remove(it.key());
+            else
+                env.insert(it.key(), it.value());
+        }
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForStarted(30000));
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    ToolRun proofing(const QStringList &args) const
+    {
+        return run(test::buildPath(QStringLiteral("bin/zorvik-proofing")), args);
+    }
+    ToolRun check(const QStringList &args, const QByteArray &input = {},
+                  const QMap<QString, QString> &env = {}) const
+    {
+        return run(test::buildPath(QStringLiteral("bin/zorvik-check")), args, input, env);
+    }
+};
+
+// The installed dictionaries registered once for all tests that only read them.
+class ZorvikCheckTest : public ::testing::Test
+{
+protected:
+    static Sandbox *box;
+
+    static void SetUpTestSuite()
+    {
+        box = new Sandbox;
+        const ToolRun r = box->proofing({QStringLiteral("register")});
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    }
+    static void TearDownTestSuite()
+    {
+        delete box;
+        box = nullptr;
+    }
+};
+Sandbox *ZorvikCheckTest::box = nullptr;
+
+// Polish text: CR LF, then LF line ends; "kotx" stands after an emoji (two UTF-16
+// units, one code point) and "Qwzrty" begins line 3, followed by a repeated word.
+const QByteArray PolishText = "Ala ma kota i psa.\r\n"
+                              "Zażółć gęślą jaźń, \xF0\x9F\x98\x80 kotx.\n"
+                              "Qwzrty słowo słowo.\n";
+
+void expectOneLineError(const ToolRun &r, const QString &needle)
+{
+    EXPECT_EQ(r.exitCode, 2);
+    ASSERT_EQ(r.errLines().size(), 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.startsWith(QLatin1String("zorvik-check: "))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(needle)) << qPrintable(r.err);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ option parsing
+
+TEST(ZorvikCheckOptionsTest, ParsesEveryOptionAndFiles)
+{
+    const ParseResult r = parseArguments({"--lang", "pl_PL", "--options=0x004F", "--html",
+                                          "--ignore-prefixes", "#", "--user-dict", "u.dic", "--json",
+                                          "a.txt", "-", "--", "--list"});
+    ASSERT_TRUE(r.options) << qPrintable(r.error);
+    EXPECT_EQ(r.options->languageArg, "pl_PL");
+    EXPECT_EQ(r.options->optionsMask, 0x004F);
+    EXPECT_TRUE(r.options->html);
+    EXPECT_EQ(r.options->ignorePrefixes, "#");
+    EXPECT_EQ(r.options->userDict, "u.dic");
+    EXPECT_EQ(r.options->format, OutputFormat::Json);
+    EXPECT_EQ(r.options->files, (QStringList{"a.txt", "-", "--list"}));
+
+    const ParseResult d = parseArguments({});
+    ASSERT_TRUE(d.options);
+    EXPECT_EQ(d.options->optionsMask, 0x000F);
+    EXPECT_EQ(d.options->ignorePrefixes, ">|");
+    EXPECT_EQ(d.options->format, OutputFormat::Default);
+    EXPECT_TRUE(d.options->files.isEmpty());
+    EXPECT_EQ(parseArguments({"--ignore-prefixes", ""}).options->ignorePrefixes, "");
+}
+
+TEST(ZorvikCheckOptionsTest, RefusesBadArguments)
+{
+    const QList<QStringList> bad = {
+        {"--lang"}, {"--lang", ""}, {"--options", "0x1000"}, {"--options", "abc"},
+        {"--options", "-1"}, {"--ignore-prefixes", "12345678"}, {"--frobnicate"},
+        {"--list=yes"}, {"--user-dict="},
+    };
+    for (const QStringList &args : bad) {
+        const ParseResult r = parseArguments(args);
+        EXPECT_FALSE(r.options) << qPrintable(args.join(' '));
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_FALSE(r.error.contains(u'\n'));
+    }
+}
+
+TEST(ZorvikCheckOptionsTest, LanguagesAndMasks)
+{
+    const std::pair<const char *, TLanguage> languages[] = {
+        {"1045", 1045}, {"0x0415", 1045}, {"pl_PL", 1045}, {"pl-PL", 1045}, {"pl", 1045},
+        {"en_US", 1033}, {"en_GB", 2057}, {"xx_YY", 0}, {"70000", 0}, {"", 0},
+    };
+    for (const auto &[text, id] : languages)
+        EXPECT_EQ(parseLanguage(QString::fromUtf8(text)), id) << text;
+    EXPECT_EQ(parseOptionsMask("0"), 0);
+    EXPECT_EQ(parseOptionsMask("15"), 15);
+    EXPECT_EQ(parseOptionsMask("0X0fff"), 0x0FFF);
+    EXPECT_FALSE(parseOptionsMask("0x"));
+    EXPECT_FALSE(parseOptionsMask("4096"));
+}
+
+TEST(ZorvikCheckOptionsTest, CaptionsLoseAcceleratorAndColon)
+{
+    EXPECT_EQ(plainCaption(QStringLiteral("Nie ma w słowni&ku:")), QStringLiteral("Nie ma w słowniku"));
+    EXPECT_EQ(plainCaption(QStringLiteral("A && B")), QStringLiteral("A & B"));
+    EXPECT_EQ(plainCaption(QStringLiteral("Powtórzone słowo")), QStringLiteral("Powtórzone słowo"));
+}
+
+TEST(ZorvikCheckPositionsTest, LineEndsBecomeCarriageReturnsAndMapBack)
+{
+    // "\r\n", "\n", lone "\r", a surrogate pair and a final "\n".
+    InputText in{QStringLiteral("ab\r\ncd\nef\rg\U0001F600hi\n"), {}, false};
+    convertLineEnds(in);
+    EXPECT_EQ(in.text, QStringLiteral("ab\rcd\ref\rg\U0001F600hi\r"));
+    EXPECT_EQ(in.crlfAt, (std::vector<qsizetype>{2}));
+
+    PositionMapper map(in.text, in.crlfAt);
+    struct Case { qsizetype pos, len; qint64 line, column, offset, length; };
+    const Case cases[] = {
+        {0, 2, 1, 1, 0, 2},   // "ab"
+        {3, 2, 2, 1, 4, 2},   // "cd": after "ab\r\n"
+        {7, 1, 3, 2, 8, 1},   // "f"
+        {10, 3, 4, 2, 11, 2}, // the emoji and "h": two code points
+        {13, 1, 4, 4, 13, 1}, // "i": the emoji counts once
+    };
+    for (const Case &c : cases) {
+        const TextPlace p = map.place(c.pos, c.len);
+        EXPECT_EQ(p.line, c.line) << c.pos;
+        EXPECT_EQ(p.column, c.column) << c.pos;
+        EXPECT_EQ(p.offset, c.offset) << c.pos;
+        EXPECT_EQ(p.length, c.length) << c.pos;
+    }
+}
+
+// ------------------------------------------------------------------ output formats
+
+TEST_F(ZorvikCheckTest, DefaultFormatGivesPlaceCaptionWordAndSuggestions)
+{
+    const QString file = box->write(QStringLiteral("a.txt"), PolishText);
+    const ToolRun r = box->check({"--lang", "pl_PL", file});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.isEmpty()) << qPrintable(r.err);
+    const QStringList lines = r.outLines();
+    ASSERT_EQ(lines.size(), 2) << qPrintable(r.out);
+    // Column 22: the emoji is one character.
+    EXPECT_TRUE(lines[0].startsWith(file + QStringLiteral(":2:22: Nie ma w słowniku: kotx -> ")))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[0].split(QStringLiteral(" -> ")).last().split(QStringLiteral(", ")).contains("kot"))
+        << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[1].startsWith(file + QStringLiteral(":3:1: Nie ma w słowniku: Qwzrty")))
+        << qPrintable(lines[1]);
+}
+
+TEST_F(ZorvikCheckTest, ListFormatPrintsWordsInTextOrder)
+{
+    const QString file = box->write(QStringLiteral("a.txt"), PolishText);
+    const ToolRun r = box->check({"--lang", "1045", "--list", file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QStringLiteral("kotx\nQwzrty\n"));
+}
+
+TEST_F(ZorvikCheckTest, JsonFormatIsOneObjectPerFinding)
+{
+    const QString file = box->write(QStringLiteral("a.txt"), PolishText);
+    // 0x004F adds repeated words to the default options.
+    const ToolRun r = box->check({"--lang", "pl_PL", "--options", "0x004F", "--json", file});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    const QStringList lines = r.outLines();
+    ASSERT_EQ(lines.size(), 3) << qPrintable(r.out);
+    QList<QJsonObject> objects;
+    for (const QString &line : lines) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << qPrintable(line);
+        ASSERT_TRUE(doc.isObject());
+        objects << doc.object();
+    }
+    const QJsonObject &kotx = objects[0];
+    EXPECT_EQ(kotx["file"].toString(), file);
+    EXPECT_EQ(kotx["line"].toInt(), 2);
+    EXPECT_EQ(kotx["column"].toInt(), 22);
+    EXPECT_EQ(kotx["offset"].toInt(), 20 + 21); // line 1 with "\r\n" is 20 characters
+    EXPECT_EQ(kotx["length"].toInt(), 4);
+    EXPECT_EQ(kotx["code"].toInt(), 1);
+    EXPECT_EQ(kotx["caption"].toString(), QStringLiteral("Nie ma w słowniku"));
+    EXPECT_EQ(kotx["word"].toString(), QStringLiteral("kotx"));
+    EXPECT_TRUE(kotx["suggestions"].toArray().contains(QJsonValue(QStringLiteral("kot"))));
+
+    EXPECT_EQ(objects[1]["word"].toString(), QStringLiteral("Qwzrty"));
+    EXPECT_EQ(objects[1]["line"].toInt(), 3);
+    const QJsonObject &repeated = objects[2];
+    EXPECT_EQ(repeated["code"].toInt(), 11);
+    EXPECT_EQ(repeated["caption"].toString(), QStringLiteral("Powtórzone słowo"));
+    EXPECT_EQ(repeated["word"].toString(), QStringLiteral("słowo"));
+    EXPECT_EQ(repeated["column"].toInt(), 14);
+    EXPECT_TRUE(repeated["suggestions"].toArray().isEmpty());
+}
+
+TEST_F(ZorvikCheckTest, StandardInputAndSeveralFiles)
+{
+    // Correct text: exit 0 and no output, from standard input.
+    ToolRun r = box->check({"--lang", "en_US"}, "The cat sat on the mat.\n");
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.isEmpty());
+    r = box->check({"--lang", "en_US"}, "");
+    EXPECT_EQ(r.exitCode, 0);
+
+    r = box->check({"--lang", "en_US"}, "A dogg barks.\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("<stdin>:1:3: Nie ma w słowniku: dogg")));
+
+    const QString a = box->write(QStringLiteral("one.txt"), "A catt.\n");
+    const QString b = box->write(QStringLiteral("two.txt"), "Fine words.\n");
+    const QString c = box->write(QStringLiteral("three.txt"), "Bad wrodz.\n");
+    r = box->check({"--lang", "en_US", "--json", a, b, "-", c}, "stdinn\n");
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    QStringList seen;
+    for (const QString &line : r.outLines()) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        seen << o["file"].toString() + QLatin1Char('=') + o["word"].toString();
+    }
+    EXPECT_EQ(seen, (QStringList{a + "=catt", "<stdin>=stdinn", c + "=wrodz"}));
+}
+
+// ------------------------------------------------------------------ checker settings
+
+TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
+{
+    const QString html = box->write(QStringLiteral("p.html"),
+                                    "<p class=\"qxzv\">Good wrodz</p><!-- qxzw --><%= qxzy %>\n");
+    EXPECT_EQ(box->check({"--lang", "en_US", "--list", "--html", html}).out, QStringLiteral("wrodz\n"));
+    EXPECT_TRUE(box->check({"--lang", "en_US", "--list", html}).out.contains(QStringLiteral("qxzv")));
+
+    // ">" and "|" start lines that are not checked; a line that begins with a space is.
+    const QString quoted = box->write(QStringLiteral("q.txt"), "> qxza\n| qxzb\n > qxzc\n# qxzd\n");
+    struct Case { QStringList args; QString out; };
+    const Case cases[] = {
+        {{}, QStringLiteral("qxzc\nqxzd\n")},
+        {{"--ignore-prefixes", ""}, QStringLiteral("qxza\nqxzb\nqxzc\nqxzd\n")},
+        {{"--ignore-prefixes", "#"}, QStringLiteral("qxza\nqxzb\nqxzc\n")},
+    };
+    for (const Case &c : cases) {
+        const ToolRun r = box->check(QStringList{"--lang", "en_US", "--list"} + c.args + QStringList{quoted});
+        EXPECT_EQ(r.out, c.out) << qPrintable(c.args.join(' '));
+    }
+
+    // The user dictionary's words are accepted; a missing one is an error, not created.
+    const QString words = box->write(QStringLiteral("words.dic"), "qxza\nqxzc\n");
+    ToolRun r = box->check({"--lang", "en_US", "--list", "--ignore-prefixes", "", "--user-dict", words, quoted});
+    EXPECT_EQ(r.out, QStringLiteral("qxzb\nqxzd\n")) << qPrintable(r.err);
+    r = box->check({"--lang", "en_US", "--user-dict", box->path("none.dic"), quoted});
+    expectOneLineError(r, QStringLiteral("none.dic"));
+    EXPECT_FALSE(QFileInfo::exists(box->path("none.dic")));
+}
+
+// ------------------------------------------------------------------ errors
+
+TEST_F(ZorvikCheckTest, LanguageErrorsListTheRegisteredLanguages)
+{
+    struct Case { QStringList args; QMap<QString, QString> env; QString needle; };
+    const QMap<QString, QString> noLocale{{"LC_ALL", ""}};
+    const Case cases[] = {
+        {{"--lang", "xx_YY"}, {}, QStringLiteral("unknown language 'xx_YY'")},
+        {{"--lang", "1041"}, {}, QStringLiteral("1041 ja_JP")},
+        {{}, {{"LC_ALL", ""}, {"LANG", "ja_JP.UTF-8"}}, QStringLiteral("1041 ja_JP")},
+        {{}, {{"LC_ALL", "C.UTF-8"}}, QStringLiteral("no --lang given")},
+    };
+    for (const Case &c : cases) {
+        const ToolRun r = box->check(c.args, "text\n", c.env);
+        expectOneLineError(r, c.needle);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("registered: "))) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("1045 pl_PL"))) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    // The locale's language is the default when it is registered.
+    const ToolRun r = box->check({"--list"}, "Zażółć gęślą jaźń kotx\n", {{"LC_ALL", ""}, {"LANG", "pl_PL.UTF-8"}});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("kotx\n"));
+
+    expectOneLineError(box->check({"--options", "0x10000"}), QStringLiteral("--options"));
+}
+
+TEST_F(ZorvikCheckTest, BadFilesAreReportedAndTheOthersStillChecked)
+{
+    const QString good = box->write(QStringLiteral("good.txt"), "A catt.\n");
+    const QString binary = box->write(QStringLiteral("bin.dat"), QByteArray("ELF\0\0\1 catt", 11));
+    const QString missing = box->path(QStringLiteral("missing.txt"));
+    const QString folder = box->path(QStringLiteral("folder"));
+    QDir().mkpath(folder);
+    const ToolRun r = box->check({"--lang", "en_US", "--list", missing, binary, folder, good});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, QStringLiteral("catt\n"));
+    const QStringList err = r.errLines();
+    ASSERT_EQ(err.size(), 3) << qPrintable(r.err);
+    EXPECT_TRUE(err[0].contains(missing) && err[0].contains(QStringLiteral("no such file")));
+    EXPECT_TRUE(err[1].contains(binary) && err[1].contains(QStringLiteral("binary")));
+    EXPECT_TRUE(err[2].contains(folder));
+}
+
+TEST_F(ZorvikCheckTest, InvalidUtf8IsReadWithReplacementsAndWarnedOnce)
+{
+    const QString file = box->write(QStringLiteral("latin2.txt"), "Zaba \xBF\xB3t\xB3 kotx.\nDom \xFF.\n");
+    const ToolRun r = box->check({"--lang", "pl_PL", "--json", file});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    const QStringList err = r.errLines();
+    ASSERT_EQ(err.size(), 1) << qPrintable(r.err);
+    EXPECT_TRUE(err[0].contains(file) && err[0].contains(QStringLiteral("UTF-8")));
+    bool sawKotx = false;
+    for (const QString &line : r.outLines()) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (o["word"].toString() == QLatin1String("kotx")) {
+            sawKotx = true;
+            EXPECT_EQ(o["column"].toInt(), 11); // each invalid byte is one U+FFFD
+        }
+    }
+    EXPECT_TRUE(sawKotx) << qPrintable(r.out);
+}
+
+TEST(ZorvikCheckEngineTest, MissingDictionaryAndBrokenEngineEndWithTheirMessage)
+{
+    // A dictionary registered from a folder of our own, then removed.
+    Sandbox box;
+    const QString dicts = box.path(QStringLiteral("dicts"));
+    QDir().mkpath(dicts);
+    for (const char *ext : {".aff", ".dic"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/hunspell/en_US") + ext,
+                                dicts + QStringLiteral("/en_US") + ext));
+    ASSERT_EQ(box.proofing({"register", "--dir", dicts}).exitCode, 0);
+    const QString text = box.write(QStringLiteral("t.txt"), "A catt.\n");
+    ASSERT_EQ(box.check({"--lang", "en_US", "--list", text}).out, QStringLiteral("catt\n"));
+    ASSERT_TRUE(QFile::remove(dicts + QStringLiteral("/en_US.dic")));
+    ToolRun r = box.check({"--lang", "en_US", text, text});
+    expectOneLineError(r, QStringLiteral("Brak plików słownika"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("nie znaleziono zainstalowanego słownika")));
+    EXPECT_TRUE(r.out.isEmpty());
+
+    // An engine "library" that is no library.
+    Sandbox broken;
+    const QString fake = broken.write(QStringLiteral("libfake.so"), "not a library\n");
+    ASSERT_EQ(broken.proofing({"register", "--engine", fake}).exitCode, 0);
+    r = broken.check({"--lang", "en_US", "--list"}, "A catt.\n");
+    expectOneLineError(r, QStringLiteral("Błąd podczas ładowania biblioteki DLL"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("libfake.so")));
+}
+
+TEST_F(ZorvikCheckTest, HelpIsPrinted)
+{
+    const ToolRun r = box->check({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char *needle : {"Usage: zorvik-check", "--lang", "--options", "--html", "--ignore-prefixes",
+                               "--user-dict", "--list", "--json", "Exit status"})
+        EXPECT_TRUE(r.out.contains(QLatin1String(needle))) << needle;
+}
