@@ -196,14 +196,15 @@ bool TForm1::loadPictures()
 
 void TForm1::FormCreate()
 {
-    // 1. The height is fixed; the layouts move both limits together.
+    // The height is fixed; the layouts move both limits together.
     setMinimumHeight(height());
     setMaximumHeight(height());
-    // 2. Watching the clipboard is set up by the clipboard intake.
-    // 3. Hints hide after 3.5 s (set on every control with a hint).
-    // 4. The seven flag bitmaps start empty.
+    // The form is registered as the clipboard watcher here once the clipboard
+    // intake exists. Hints hide after 3.5 s (set on every control with a hint).
+    // The seven flag bitmaps start empty.
     FlagBitmaps.fill(QPixmap());
-    // 5.-6. Button glyphs and the tray pictures.
+    // Button glyphs and the tray pictures; without the picture library the program
+    // ends.
     if (!loadPictures()) {
         MessageBox::information(
             nullptr,
@@ -214,12 +215,10 @@ void TForm1::FormCreate()
         requestTermination();
         return;
     }
-    // 7.
     LoadConf();
-    // 8.
     if (Settings.DefaultLanguage < FlagBitmaps.size())
         LangImg->setPixmap(FlagBitmaps[Settings.DefaultLanguage]);
-    // 9.
+    // Count the start; every tenth opens the about box 5 s later.
     ++Settings.RunCount;
     if (Settings.RunCount % 10 == 0) {
         AboutTimer->start();
@@ -229,10 +228,8 @@ void TForm1::FormCreate()
         // The very first start opens the configuration dialog here, modally, once
         // the dialog exists; until then the first start goes on at once.
     }
-    // 10.
     if (!Settings.EditorVisible)
         HideEditor();
-    // 11.
     Label2->setTitle(QStringLiteral("&Propozycje"));
 }
 

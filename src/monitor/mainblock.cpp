@@ -20,13 +20,13 @@ int RunProgram(int argc, char **argv)
     QApplication app(argc, argv);
     const QString informacja = QStringLiteral("Informacja");
 
-    // 1. Both resource libraries must be the ones built with the program.
+    // Both resource libraries must be the ones built with the program.
     if (!ResourceLibrariesPass()) {
         platform::MessageBox::information(
             nullptr, QStringLiteral("Uszkodzone lub nieobecne biblioteki dll"), informacja);
         return 1;
     }
-    // 2. One instance at a time.
+    // One instance at a time.
     platform::SingleInstanceLock marker;
     const auto locked = marker.acquire(QString::fromUtf16(RunningMarkerName));
     if (locked == platform::SingleInstanceLock::Result::AlreadyRunning) {
@@ -39,7 +39,7 @@ int RunProgram(int argc, char **argv)
                   qUtf8Printable(platform::SingleInstanceLock::lockFilePath(
                       QString::fromUtf16(RunningMarkerName))));
 
-    // 4. The application: title, help file, icon. The form only hides on close, so
+    // The application: title, help file, icon. The form only hides on close, so
     // closing windows never ends the program.
     app.setQuitOnLastWindowClosed(false);
     app.setProperty("title", QString::fromUtf16(ApplicationTitle));
@@ -56,7 +56,7 @@ int RunProgram(int argc, char **argv)
                      });
 
     auto form = std::make_unique<TForm1>();
-    // 3. No taskbar entry: the form is a tool window (utility type, kept off the
+    // No taskbar entry: the form is a tool window (utility type, kept off the
     // taskbar). Set before the window exists natively; the form stays hidden.
     form->setWindowFlag(Qt::Tool, true);
     form->hide();
