@@ -118,6 +118,11 @@ second_instance)
     cmp -s Zorvik.ini "$root/before.ini" || fail "Zorvik.ini was rewritten"
     [ "$(stat -c %Y.%y Zorvik.ini)" = "$mtime" ] || fail "Zorvik.ini was touched"
     kill -0 "$first" 2>/dev/null || fail "the first copy ended"
+    # A copy that dies without ending in order leaves no marker behind.
+    kill -KILL "$first"
+    wait_for 20 has_exited "$first" || fail "the first copy did not die"
+    start_program third
+    wait_for 30 is_resident third || fail "a start after a killed copy was refused"
     ;;
 
 about_missing | about_resized)
