@@ -64,7 +64,9 @@ double childrenCpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    auto msOf = [](const timeval &tv) { return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3; };
+    auto msOf = [](const timeval &tv) {
+        return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+    };
     return msOf(usage.ru_utime) + msOf(usage.ru_stime);
 }
 
@@ -72,8 +74,8 @@ std::string convert(const std::string &text, const char *from, const char *to)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::string out(text.size() * 3 + 16, '\0');
-    const int32_t n = ucnv_convert(to, from, out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                   static_cast<int32_t>(text.size()), &status);
+    const int32_t n = ucnv_convert(to, from, out.data(), static_cast<int32_t>(out.size()),
+                                   text.data(), static_cast<int32_t>(text.size()), &status);
     out.resize(U_SUCCESS(status) ? static_cast<size_t>(n) : 0);
     return out;
 }
@@ -165,7 +167,8 @@ struct Instance
 
     Instance(const std::string &dic, std::uint16_t lcid)
     {
-        static const SpecialChars special{0, 0x2D, 0x1F, 0x1E, 0x97, 0x96, 0x85, {0x0B, 0x0A}, {0x0D, 0x0A}};
+        static const SpecialChars special{0,    0x2D, 0x1F,         0x1E,        0x97,
+                                          0x96, 0x85, {0x0B, 0x0A}, {0x0D, 0x0A}};
         std::uint32_t readOnly = 0;
         e.init(&id, &special);
         e.options(id, 0);
@@ -185,8 +188,7 @@ struct Instance
     }
 
     // Checks every line, going on after each finding; calls `onError` with each error.
-    template <typename F>
-    long checkLines(const std::vector<std::string> &lines, F &&onError)
+    template <typename F> long checkLines(const std::vector<std::string> &lines, F &&onError)
     {
         std::vector<char> buffer(1024);
         SpellResult result{};
@@ -244,9 +246,9 @@ struct Instance
 };
 
 std::map<std::string, Language> languages;
-std::map<std::string, double> results;               // load times (ms) by name
-std::map<std::string, std::vector<double>> passes;   // times (ms) of each pass by benchmark
-std::map<std::string, std::vector<double>> cpu;      // CPU times (ms) of the same passes
+std::map<std::string, double> results;             // load times (ms) by name
+std::map<std::string, std::vector<double>> passes; // times (ms) of each pass by benchmark
+std::map<std::string, std::vector<double>> cpu;    // CPU times (ms) of the same passes
 
 void prepare(const std::string &name, const std::string &dictionary, std::uint16_t lcid,
              const char *codePage, const char *dictEncoding)
@@ -278,8 +280,10 @@ void prepare(const std::string &name, const std::string &dictionary, std::uint16
         if (letter && start < 0)
             start = at;
         if (!letter && start >= 0) {
-            const std::string word = l.utf8.substr(static_cast<size_t>(start), static_cast<size_t>(at - start));
-            l.plainWords.push_back(std::string(dictEncoding) == "UTF-8" ? word : convert(word, "UTF-8", dictEncoding));
+            const std::string word =
+                l.utf8.substr(static_cast<size_t>(start), static_cast<size_t>(at - start));
+            l.plainWords.push_back(
+                std::string(dictEncoding) == "UTF-8" ? word : convert(word, "UTF-8", dictEncoding));
             start = -1;
         }
     }
@@ -300,8 +304,8 @@ void engineBench(benchmark::State &state, const std::string &name, bool warm)
         cpu[(warm ? "engine-warm/" : "engine/") + name].push_back(threadCpuMs() - c0);
         passes[(warm ? "engine-warm/" : "engine/") + name].push_back(ms(Clock::now() - t0));
     }
-    state.counters["words/s"] = benchmark::Counter(static_cast<double>(l.plainWords.size()) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["words/s"] = benchmark::Counter(
+        static_cast<double>(l.plainWords.size()) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["load_ms"] = instance.loadMs;
     state.counters["errors"] = static_cast<double>(errors);
     results["load/" + name] = instance.loadMs;
@@ -324,8 +328,8 @@ void plainLoopBench(benchmark::State &state, const std::string &name)
         cpu["plain-loop/" + name].push_back(threadCpuMs() - c0);
         passes["plain-loop/" + name].push_back(ms(Clock::now() - t0));
     }
-    state.counters["words/s"] = benchmark::Counter(static_cast<double>(l.plainWords.size()) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["words/s"] = benchmark::Counter(
+        static_cast<double>(l.plainWords.size()) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["load_ms"] = loadMs;
     state.counters["errors"] = static_cast<double>(errors);
     results["plainload/" + name] = loadMs;
@@ -354,8 +358,8 @@ void hunspellBench(benchmark::State &state, const std::string &name)
         passes["hunspell-l/" + name].push_back(total);
         cpu["hunspell-l/" + name].push_back(childrenCpuMs() - c0);
     }
-    state.counters["words/s"] = benchmark::Counter(static_cast<double>(l.plainWords.size()) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["words/s"] = benchmark::Counter(
+        static_cast<double>(l.plainWords.size()) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["load_ms"] = loadMs;
     results["cliload/" + name] = loadMs;
 }
@@ -363,7 +367,8 @@ void hunspellBench(benchmark::State &state, const std::string &name)
 double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    const size_t i =
+        std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
 }
 
@@ -374,7 +379,8 @@ void suggestReport()
     const std::string tail = whole.substr(whole.find('\n', whole.size() - (256u << 10)) + 1);
     const std::string tailPath = tempRoot() + "/fortunes-tail.txt";
     std::ofstream(tailPath) << tail;
-    FILE *pipe = popen(("LC_ALL=C.UTF-8 hunspell -d pl_PL -l < '" + tailPath + "' 2>/dev/null").c_str(), "r");
+    FILE *pipe = popen(
+        ("LC_ALL=C.UTF-8 hunspell -d pl_PL -l < '" + tailPath + "' 2>/dev/null").c_str(), "r");
     std::string found;
     char chunk[4096];
     for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
@@ -410,10 +416,12 @@ void suggestReport()
         total += instance.suggest(w).size();
         times.push_back(ms(Clock::now() - t0));
     }
-    std::printf("\nSuggest through the engine, %zu real Polish misspellings (%zu suggestions in all):\n",
-                words.size(), total);
-    std::printf("  median %.1f ms   95th percentile %.1f ms   max %.1f ms\n", percentile(times, 0.5),
-                percentile(times, 0.95), *std::max_element(times.begin(), times.end()));
+    std::printf(
+        "\nSuggest through the engine, %zu real Polish misspellings (%zu suggestions in all):\n",
+        words.size(), total);
+    std::printf("  median %.1f ms   95th percentile %.1f ms   max %.1f ms\n",
+                percentile(times, 0.5), percentile(times, 0.95),
+                *std::max_element(times.begin(), times.end()));
     std::printf("  first ones:");
     for (size_t i = 0; i < std::min<size_t>(8, words.size()); ++i)
         std::printf(" %s", convert(words[i], l.codePage, "UTF-8").c_str());
@@ -424,8 +432,10 @@ void agreementReport()
 {
     std::printf("\nAgreement with `hunspell -l` (options 0):\n");
     for (auto &[name, l] : languages) {
-        FILE *pipe = popen(
-            ("LC_ALL=C.UTF-8 hunspell -d " + l.dictionary + " -l < '" + l.corpusPath + "' 2>/dev/null").c_str(), "r");
+        FILE *pipe = popen(("LC_ALL=C.UTF-8 hunspell -d " + l.dictionary + " -l < '" +
+                            l.corpusPath + "' 2>/dev/null")
+                               .c_str(),
+                           "r");
         std::string expected;
         char chunk[4096];
         for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
@@ -433,15 +443,18 @@ void agreementReport()
         pclose(pipe);
         Instance instance("/usr/share/hunspell/" + l.dictionary + ".dic", l.lcid);
         std::vector<std::string> mine;
-        instance.checkLines(l.cpLines, [&](const std::string &w) { mine.push_back(convert(w, l.codePage, "UTF-8")); });
+        instance.checkLines(l.cpLines, [&](const std::string &w) {
+            mine.push_back(convert(w, l.codePage, "UTF-8"));
+        });
         const std::vector<std::string> theirs = splitLines(expected);
         std::multiset<std::string> a(mine.begin(), mine.end()), b(theirs.begin(), theirs.end());
         std::vector<std::string> onlyMine, onlyTheirs;
         std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyMine));
         std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyTheirs));
-        std::printf("  %s: engine %zu findings, hunspell -l %zu; same sequence: %s; only engine %zu, only hunspell %zu\n",
-                    name.c_str(), mine.size(), theirs.size(), mine == theirs ? "yes" : "no", onlyMine.size(),
-                    onlyTheirs.size());
+        std::printf("  %s: engine %zu findings, hunspell -l %zu; same sequence: %s; only engine "
+                    "%zu, only hunspell %zu\n",
+                    name.c_str(), mine.size(), theirs.size(), mine == theirs ? "yes" : "no",
+                    onlyMine.size(), onlyTheirs.size());
     }
 }
 
@@ -453,43 +466,61 @@ int main(int argc, char **argv)
     prepare("en", "en_US", 1033, "cp1252", "UTF-8");
     for (const std::string name : {"pl", "en"}) {
         benchmark::RegisterBenchmark(("engine/" + name).c_str(), engineBench, name, false)
-            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(false);
         benchmark::RegisterBenchmark(("engine-warm/" + name).c_str(), engineBench, name, true)
-            ->Unit(benchmark::kMillisecond)->Iterations(3);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("plain-loop/" + name).c_str(), plainLoopBench, name)
-            ->Unit(benchmark::kMillisecond)->Iterations(3);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("hunspell-l/" + name).c_str(), hunspellBench, name)
-            ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseManualTime();
     }
     benchmark::Initialize(&argc, argv);
     zorvik::bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nSummary (median of the passes, wall-clock time; words/s use the plain loop's word count; "
+    std::printf("\nSummary (median of the passes, wall-clock time; words/s use the plain loop's "
+                "word count; "
                 "loads apart):\n");
     bool ok = true;
-    auto median = [](std::vector<double> v) { return v.empty() ? 0.0 : percentile(std::move(v), 0.5); };
+    auto median = [](std::vector<double> v) {
+        return v.empty() ? 0.0 : percentile(std::move(v), 0.5);
+    };
     for (const std::string name : {"pl", "en"}) {
         const double words = static_cast<double>(languages[name].plainWords.size());
-        auto rate = [&](const std::string &bench) { return words / (median(passes[bench + "/" + name]) / 1000.0); };
-        const double engine = rate("engine"), warm = rate("engine-warm"), plain = rate("plain-loop"),
-                     cli = rate("hunspell-l");
+        auto rate = [&](const std::string &bench) {
+            return words / (median(passes[bench + "/" + name]) / 1000.0);
+        };
+        const double engine = rate("engine"), warm = rate("engine-warm"),
+                     plain = rate("plain-loop"), cli = rate("hunspell-l");
         const double cliNoLoad =
             words / ((median(passes["hunspell-l/" + name]) - results["cliload/" + name]) / 1000.0);
-        std::printf("%s: %.0f words; engine %.0f w/s (warm cache %.0f), plain loop %.0f w/s, hunspell -l %.0f w/s "
+        std::printf("%s: %.0f words; engine %.0f w/s (warm cache %.0f), plain loop %.0f w/s, "
+                    "hunspell -l %.0f w/s "
                     "(%.0f w/s without its load)\n",
                     name.c_str(), words, engine, warm, plain, cli, cliNoLoad);
-        auto cpuRate = [&](const std::string &bench) { return words / (median(cpu[bench + "/" + name]) / 1000.0); };
-        std::printf("%s: by CPU time (the machine is shared): engine %.0f w/s (warm %.0f), plain loop %.0f w/s, "
+        auto cpuRate = [&](const std::string &bench) {
+            return words / (median(cpu[bench + "/" + name]) / 1000.0);
+        };
+        std::printf("%s: by CPU time (the machine is shared): engine %.0f w/s (warm %.0f), plain "
+                    "loop %.0f w/s, "
                     "hunspell -l %.0f w/s\n",
                     name.c_str(), cpuRate("engine"), cpuRate("engine-warm"), cpuRate("plain-loop"),
                     cpuRate("hunspell-l"));
-        std::printf("%s: dictionary load: engine %.0f ms, plain Hunspell %.0f ms, hunspell -l %.0f ms\n", name.c_str(),
-                    results["load/" + name], results["plainload/" + name], results["cliload/" + name]);
-        ok &= zorvik::bench::reportGoal(name + ": engine speed / plain loop speed (cold cache)", engine / plain,
-                                        ">= 0.833", engine / plain >= 1 / 1.2);
-        ok &= zorvik::bench::reportGoal(name + ": engine speed / hunspell -l speed", engine / cli, ">= 2",
-                                        engine / cli >= 2);
+        std::printf(
+            "%s: dictionary load: engine %.0f ms, plain Hunspell %.0f ms, hunspell -l %.0f ms\n",
+            name.c_str(), results["load/" + name], results["plainload/" + name],
+            results["cliload/" + name]);
+        ok &= zorvik::bench::reportGoal(name + ": engine speed / plain loop speed (cold cache)",
+                                        engine / plain, ">= 0.833", engine / plain >= 1 / 1.2);
+        ok &= zorvik::bench::reportGoal(name + ": engine speed / hunspell -l speed", engine / cli,
+                                        ">= 2", engine / cli >= 2);
     }
     suggestReport();
     agreementReport();

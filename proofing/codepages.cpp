@@ -14,20 +14,40 @@ namespace {
 int primaryLanguageCodePage(int primary)
 {
     switch (primary) {
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1A: case 0x1B: case 0x1C: case 0x24:
+    case 0x05:
+    case 0x0E:
+    case 0x15:
+    case 0x18:
+    case 0x1A:
+    case 0x1B:
+    case 0x1C:
+    case 0x24:
         return 1250; // Czech, Hungarian, Polish, Romanian, Croatian, Slovak, Albanian, Slovenian
-    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2F: case 0x3F: case 0x40: case 0x44:
+    case 0x02:
+    case 0x19:
+    case 0x22:
+    case 0x23:
+    case 0x2F:
+    case 0x3F:
+    case 0x40:
+    case 0x44:
     case 0x50:
         return 1251; // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, ...
     case 0x08:
         return 1253; // Greek
-    case 0x1F: case 0x2C: case 0x43:
+    case 0x1F:
+    case 0x2C:
+    case 0x43:
         return 1254; // Turkish, Azerbaijani and Uzbek (Latin)
     case 0x0D:
         return 1255; // Hebrew
-    case 0x01: case 0x20: case 0x29:
+    case 0x01:
+    case 0x20:
+    case 0x29:
         return 1256; // Arabic, Urdu, Persian
-    case 0x25: case 0x26: case 0x27:
+    case 0x25:
+    case 0x26:
+    case 0x27:
         return 1257; // Estonian, Latvian, Lithuanian
     case 0x2A:
         return 1258; // Vietnamese
@@ -37,9 +57,28 @@ int primaryLanguageCodePage(int primary)
         return 932; // Japanese
     case 0x12:
         return 949; // Korean
-    case 0x03: case 0x06: case 0x07: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0F:
-    case 0x10: case 0x13: case 0x14: case 0x16: case 0x17: case 0x1D: case 0x21: case 0x2D:
-    case 0x36: case 0x38: case 0x3E: case 0x41: case 0x56: case 0x62:
+    case 0x03:
+    case 0x06:
+    case 0x07:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0F:
+    case 0x10:
+    case 0x13:
+    case 0x14:
+    case 0x16:
+    case 0x17:
+    case 0x1D:
+    case 0x21:
+    case 0x2D:
+    case 0x36:
+    case 0x38:
+    case 0x3E:
+    case 0x41:
+    case 0x56:
+    case 0x62:
         return 1252; // Western European languages, Indonesian, Malay, Swahili, ...
     default:
         return 0;
@@ -49,17 +88,28 @@ int primaryLanguageCodePage(int primary)
 const char *windowsConverterName(int codePage)
 {
     switch (codePage) {
-    case 874: return "windows-874-2000";
-    case 1250: return "cp1250";
-    case 1251: return "cp1251";
-    case 1252: return "cp1252";
-    case 1253: return "cp1253";
-    case 1254: return "cp1254";
-    case 1255: return "cp1255";
-    case 1256: return "cp1256";
-    case 1257: return "cp1257";
-    case 1258: return "cp1258";
-    default: return nullptr; // multi-byte (932, 936, 949, 950) or unknown
+    case 874:
+        return "windows-874-2000";
+    case 1250:
+        return "cp1250";
+    case 1251:
+        return "cp1251";
+    case 1252:
+        return "cp1252";
+    case 1253:
+        return "cp1253";
+    case 1254:
+        return "cp1254";
+    case 1255:
+        return "cp1255";
+    case 1256:
+        return "cp1256";
+    case 1257:
+        return "cp1257";
+    case 1258:
+        return "cp1258";
+    default:
+        return nullptr; // multi-byte (932, 936, 949, 950) or unknown
     }
 }
 
@@ -139,9 +189,9 @@ bool ByteCharset::init(const std::string &icuName)
         const int8_t type = u_charType(static_cast<UChar32>(c));
         // Letters as Hunspell's tokenizer sees them: alphabetic characters and the
         // combining marks (Thai, Hebrew and Arabic vowel signs, Vietnamese tones).
-        m_letter[b] = c != 0xFFFD
-                      && (u_isalpha(static_cast<UChar32>(c)) || type == U_NON_SPACING_MARK
-                          || type == U_COMBINING_SPACING_MARK);
+        m_letter[b] =
+            c != 0xFFFD && (u_isalpha(static_cast<UChar32>(c)) || type == U_NON_SPACING_MARK ||
+                            type == U_COMBINING_SPACING_MARK);
         m_lower[b] = c != 0xFFFD && u_islower(static_cast<UChar32>(c));
         m_upper[b] = c != 0xFFFD && u_isupper(static_cast<UChar32>(c));
         const int lower = fromUnicode(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));

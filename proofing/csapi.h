@@ -27,35 +27,35 @@ namespace zorvik::csapi {
 // Special characters given to SpellInit (11 bytes).
 struct SpecialChars
 {
-    std::uint8_t Ignore;             // character to ignore inside words (0: none)
-    std::uint8_t HardHyphen;         // '-'
-    std::uint8_t SoftHyphen;         // optional hyphen, removed from words (0x1F)
-    std::uint8_t NonBreakingHyphen;  // 0x1E
-    std::uint8_t EmDash;             // 0x97
-    std::uint8_t EnDash;             // 0x96
-    std::uint8_t Ellipsis;           // 0x85
-    std::uint8_t LineBreak[2];       // 0x0B 0x0A
-    std::uint8_t ParagraphBreak[2];  // 0x0D 0x0A
+    std::uint8_t Ignore;            // character to ignore inside words (0: none)
+    std::uint8_t HardHyphen;        // '-'
+    std::uint8_t SoftHyphen;        // optional hyphen, removed from words (0x1F)
+    std::uint8_t NonBreakingHyphen; // 0x1E
+    std::uint8_t EmDash;            // 0x97
+    std::uint8_t EnDash;            // 0x96
+    std::uint8_t Ellipsis;          // 0x85
+    std::uint8_t LineBreak[2];      // 0x0B 0x0A
+    std::uint8_t ParagraphBreak[2]; // 0x0D 0x0A
 };
 
 // The engine's record of an open main dictionary (13 bytes), filled by SpellOpenMdr and
 // given back to SpellCloseMdr; the engine takes its first field as the dictionary handle.
 struct MainDictRecord
 {
-    std::uint32_t Handle;     // nonzero while open
-    std::uint16_t Language;   // language given to SpellOpenMdr
-    std::uint16_t CodePage;   // code page of the text the engine expects
+    std::uint32_t Handle;   // nonzero while open
+    std::uint16_t Language; // language given to SpellOpenMdr
+    std::uint16_t CodePage; // code page of the text the engine expects
     std::uint8_t Reserved[5];
 };
 
 // Input of SpellCheck.
 struct SpellInput
 {
-    std::uint16_t Length;         // number of characters at Text
-    std::uint16_t MainDictCount;  // 1
-    std::uint16_t UserDictCount;  // 1
-    std::uint16_t State;          // SpellStateFresh or SpellStateContinued
-    const char *Text;             // the characters (not 0-terminated)
+    std::uint16_t Length;            // number of characters at Text
+    std::uint16_t MainDictCount;     // 1
+    std::uint16_t UserDictCount;     // 1
+    std::uint16_t State;             // SpellStateFresh or SpellStateContinued
+    const char *Text;                // the characters (not 0-terminated)
     const MainDictRecord *MainDicts; // the record filled by SpellOpenMdr
     const std::uint32_t *UserDicts;  // the id filled by SpellOpenUdr
 };
@@ -81,18 +81,30 @@ static_assert(sizeof(MainDictRecord) == 13);
 static_assert(offsetof(SpellInput, Text) == 8);
 static_assert(offsetof(SpellResult, BufferSize) == 10 && offsetof(SpellResult, Buffer) == 12);
 static_assert(sizeof(void *) == 8 || sizeof(void *) == 4);
-static_assert(sizeof(void *) != 4 || (sizeof(SpellInput) == 20 && sizeof(SpellResult) == 22
-                                      && offsetof(SpellInput, MainDicts) == 12
-                                      && offsetof(SpellInput, UserDicts) == 16
-                                      && offsetof(SpellResult, Ratings) == 16
-                                      && offsetof(SpellResult, RatingsSize) == 20));
-static_assert(sizeof(void *) != 8 || (sizeof(SpellInput) == 32 && sizeof(SpellResult) == 30
-                                      && offsetof(SpellInput, MainDicts) == 16
-                                      && offsetof(SpellInput, UserDicts) == 24
-                                      && offsetof(SpellResult, Ratings) == 20
-                                      && offsetof(SpellResult, RatingsSize) == 28));
+static_assert(sizeof(void *) != 4 ||
+              (sizeof(SpellInput) == 20 && sizeof(SpellResult) == 22 &&
+               offsetof(SpellInput, MainDicts) == 12 && offsetof(SpellInput, UserDicts) == 16 &&
+               offsetof(SpellResult, Ratings) == 16 && offsetof(SpellResult, RatingsSize) == 20));
+static_assert(sizeof(void *) != 8 ||
+              (sizeof(SpellInput) == 32 && sizeof(SpellResult) == 30 &&
+               offsetof(SpellInput, MainDicts) == 16 && offsetof(SpellInput, UserDicts) == 24 &&
+               offsetof(SpellResult, Ratings) == 20 && offsetof(SpellResult, RatingsSize) == 28));
 
 // SpellCheck commands.
+// Command 2 reports the first finding in Text. Words are found as `hunspell -l` finds them
+// (letters of the code page and the .aff's WORDCHARS, apostrophes inside words when the
+// dictionary counts them, words inside URLs, e-mail addresses and paths skipped) and are
+// looked up in the change-always and change-once lists, then the main dictionary, the
+// ignore-always list and the user dictionaries. A fresh chunk (State 0) carries nothing
+// over: its first word is neither taken as a sentence start nor compared with an earlier
+// word. A continued chunk (State 1) knows the previous chunk's last word and whether a
+// sentence ended there. The engine also recognises going on in the same chunk after the
+// finding it reported last (Text is that chunk's tail), so words keep the URL context of
+// the whole chunk, as with `hunspell -l`.
+// Command 3 fills Buffer with suggestions for the word in Text (with spoSuggestFromUserDict
+// the close words of the user dictionaries first, then Hunspell's in its order), as many
+// as fit in BufferSize; Status 0, or 8 when there is nothing to suggest. Command 4 gives
+// the next ones, Status 8 when there are no more.
 inline constexpr std::uint32_t SpellCmdCheck = 2;       // first error in Text
 inline constexpr std::uint32_t SpellCmdSuggest = 3;     // suggestions for the word in Text
 inline constexpr std::uint32_t SpellCmdSuggestMore = 4; // the next suggestions
@@ -108,53 +120,68 @@ inline constexpr std::uint32_t ChangeAlwaysList = 0xFFFD;
 inline constexpr std::uint32_t IgnoreAlwaysList = 0xFFFE;
 
 // Option bits of SpellOptions: bit n of the mask is set for option n.
-enum SpellOptionBit : unsigned {
-    spoSuggestFromUserDict = 0,    // suggestions include close words of the user dictionary
-    spoIgnoreAllCaps = 1,          // words without lower-case letters are not checked
-    spoIgnoreMixedDigits = 2,      // words with digits are not checked
-    spoIgnoreRomanNumerals = 3,    // Roman numerals (XIV, mcmxcix) are not checked
-    spoFindUncappedSentences = 4,  // SpellStatus srcSentenceCapital
-    spoFindMissingSpaces = 5,      // srcMissingSpace
-    spoFindRepeatWord = 6,         // srcRepeatedWord
-    spoFindExtraSpaces = 7,        // srcExtraSpaces: two or more spaces between words
-    spoFindSpacesBeforePunc = 8,   // srcExtraSpaces: spaces before . , ; : ! ? ) ] } and closing quotes
-    spoFindSpacesAfterPunc = 9,    // srcExtraSpaces: spaces after ( [ { and opening quotes
-    spoRateSuggestions = 10,       // Ratings receives one rating per suggestion
-    spoFindInitialNumerals = 11,   // srcInitialNumeral: digits at the start of a word
+enum SpellOptionBit : unsigned
+{
+    spoSuggestFromUserDict = 0,   // suggestions include close words of the user dictionary
+    spoIgnoreAllCaps = 1,         // words without lower-case letters are not checked
+    spoIgnoreMixedDigits = 2,     // words with digits are not checked
+    spoIgnoreRomanNumerals = 3,   // Roman numerals (XIV, mcmxcix) are not checked
+    spoFindUncappedSentences = 4, // SpellStatus srcSentenceCapital
+    spoFindMissingSpaces = 5,     // srcMissingSpace
+    spoFindRepeatWord = 6,        // srcRepeatedWord
+    spoFindExtraSpaces = 7,       // srcExtraSpaces: two or more spaces between words
+    spoFindSpacesBeforePunc = 8,  // srcExtraSpaces: spaces before . , ; : ! ? ) ] } and ”
+    spoFindSpacesAfterPunc = 9,   // srcExtraSpaces: spaces after ( [ { and „
+    spoRateSuggestions = 10,      // Ratings receives one rating per suggestion
+    spoFindInitialNumerals = 11,  // srcInitialNumeral: digits at the start of a word
 };
-inline constexpr std::uint32_t spellOptionMask(SpellOptionBit bit) { return 1u << bit; }
+inline constexpr std::uint32_t spellOptionMask(SpellOptionBit bit)
+{
+    return 1u << bit;
+}
 inline constexpr std::uint32_t AllSpellOptions = 0x0FFF;
 
 // SpellResult.Status (its low byte is the program's TSpellReturnCode).
-enum SpellStatus : std::uint16_t {
+enum SpellStatus : std::uint16_t
+{
     srcNoError = 0,
-    srcUnknownWord = 1,      // ErrorPos/ErrorLen: the word
-    srcChangeAlways = 2,     // the word is on the change-always list; Buffer: the replacement
-    srcChangeOnce = 3,       // the word is on the change-once list; Buffer: the replacement
-    srcIllegalJoin = 4,      // not reported by this engine
-    srcCapitalization = 5,   // not reported by this engine
-    srcAbbreviation = 6,     // not reported by this engine
+    srcUnknownWord = 1,       // ErrorPos/ErrorLen: the word
+    srcChangeAlways = 2,      // the word is on the change-always list; Buffer: the replacement
+    srcChangeOnce = 3,        // the word is on the change-once list; Buffer: the replacement
+    srcIllegalJoin = 4,       // not reported by this engine
+    srcCapitalization = 5,    // not reported by this engine
+    srcAbbreviation = 6,      // not reported by this engine
     srcNoMoreSuggestions = 8, // commands 3 and 4: nothing (more) to suggest
-    srcSentenceCapital = 10, // the word begins a sentence in lower case
-    srcRepeatedWord = 11,    // the second of two equal words
-    srcExtraSpaces = 12,     // the character before the spaces, the spaces and the one after;
-                             // for spaces at punctuation: the spaces and the mark
-    srcMissingSpace = 13,    // the word, the mark and the word glued to it
-    srcInitialNumeral = 14,  // the whole word including its leading digits
+    srcSentenceCapital = 10,  // the word begins a sentence in lower case
+    srcRepeatedWord = 11,     // the second of two equal words
+    srcExtraSpaces = 12,      // the character before the spaces, the spaces and the one after;
+                              // for spaces at punctuation: the spaces and the mark
+    srcMissingSpace = 13,     // the word, the mark and the word glued to it
+    srcInitialNumeral = 14,   // the whole word including its leading digits
 };
 
-// Failure results (low 16 bits of a nonzero result).
-inline constexpr std::uint32_t SpellErrInvalidSpellerId = 0x0101;   // not an id returned by SpellInit, or terminated
-inline constexpr std::uint32_t SpellErrInvalidArgument = 0x0102;    // null pointer, Length 0, unknown command, bad size
-inline constexpr std::uint32_t SpellErrInvalidDictId = 0x0103;      // not an open dictionary or list of this instance
-inline constexpr std::uint32_t SpellErrNoMainDict = 0x0104;         // SpellCheck before SpellOpenMdr
-inline constexpr std::uint32_t SpellErrFileNotFound = 0x0201;       // the .dic or its .aff does not exist
-inline constexpr std::uint32_t SpellErrFileRead = 0x0202;           // a file could not be read
-inline constexpr std::uint32_t SpellErrFileWrite = 0x0203;          // the user dictionary could not be written
-inline constexpr std::uint32_t SpellErrDictionaryLoad = 0x0204;     // Hunspell could not load the dictionary
-inline constexpr std::uint32_t SpellErrUnsupportedCodePage = 0x0205; // the language's code page is not single-byte
+// Failure results (low 16 bits of a nonzero result):
+//   InvalidSpellerId   not an id returned by SpellInit, or already terminated
+//   InvalidArgument    null pointer, Length 0, unknown command, buffer too small, bad word
+//   InvalidDictId      not an open dictionary or list of this instance
+//   NoMainDict         no main dictionary open yet
+//   FileNotFound       the .dic or its .aff (or a user dictionary not to be created) is missing
+//   FileRead           a file could not be read
+//   FileWrite          the user dictionary could not be written
+//   DictionaryLoad     Hunspell could not load the dictionary or its SET is unknown
+//   UnsupportedCodePage the language's code page is not a single-byte one
+//   Internal           anything unexpected (an exception inside the engine)
+inline constexpr std::uint32_t SpellErrInvalidSpellerId = 0x0101;
+inline constexpr std::uint32_t SpellErrInvalidArgument = 0x0102;
+inline constexpr std::uint32_t SpellErrInvalidDictId = 0x0103;
+inline constexpr std::uint32_t SpellErrNoMainDict = 0x0104;
+inline constexpr std::uint32_t SpellErrFileNotFound = 0x0201;
+inline constexpr std::uint32_t SpellErrFileRead = 0x0202;
+inline constexpr std::uint32_t SpellErrFileWrite = 0x0203;
+inline constexpr std::uint32_t SpellErrDictionaryLoad = 0x0204;
+inline constexpr std::uint32_t SpellErrUnsupportedCodePage = 0x0205;
 inline constexpr std::uint32_t SpellErrOutOfMemory = 0x0301;
-inline constexpr std::uint32_t SpellErrInternal = 0x0302;           // anything unexpected (an exception inside)
+inline constexpr std::uint32_t SpellErrInternal = 0x0302;
 
 // SpellVer: the API version this header describes.
 inline constexpr std::uint32_t SpellApiVersion = 0x0100;
@@ -208,13 +235,16 @@ typedef std::uint32_t (*SpellCloseUdrFn)(std::uint32_t spellerId, std::uint32_t 
 
 // The exported names, in lookup order.
 inline constexpr const char *EntryPointNames[16] = {
-    "SpellVer",        "SpellInit",         "SpellOptions", "SpellCheck",
-    "SpellTerminate",  "SpellVerifyMdr",    "SpellOpenMdr", "SpellOpenUdr",
-    "SpellAddUdr",     "SpellAddChangeUdr", "SpellDelUdr",  "SpellClearUdr",
+    "SpellVer",        "SpellInit",         "SpellOptions",  "SpellCheck",
+    "SpellTerminate",  "SpellVerifyMdr",    "SpellOpenMdr",  "SpellOpenUdr",
+    "SpellAddUdr",     "SpellAddChangeUdr", "SpellDelUdr",   "SpellClearUdr",
     "SpellGetSizeUdr", "SpellGetListUdr",   "SpellCloseMdr", "SpellCloseUdr",
 };
 
 // Low 16 bits of a result: its status.
-inline constexpr std::uint16_t resultStatus(std::uint32_t result) { return result & 0xFFFF; }
+inline constexpr std::uint16_t resultStatus(std::uint32_t result)
+{
+    return result & 0xFFFF;
+}
 
 } // namespace zorvik::csapi

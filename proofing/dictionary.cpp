@@ -132,7 +132,8 @@ std::string Transcoder::toCodePage(const std::string &dictWord) const
     std::string out;
     out.reserve(dictWord.size());
     for (const char ch : dictWord) {
-        const int b = m_codePage.fromUnicode(m_dictCharset->toUnicode(static_cast<unsigned char>(ch)));
+        const int b =
+            m_codePage.fromUnicode(m_dictCharset->toUnicode(static_cast<unsigned char>(ch)));
         out.push_back(b > 0 ? static_cast<char>(b) : '?');
     }
     return out;

@@ -106,16 +106,17 @@ std::vector<const char *> knownAbbreviations(std::uint16_t language)
 {
     switch (language & 0x3FF) {
     case 0x15: // Polish
-        return {"np", "itd", "itp", "tzw", "tj", "ok", "ul", "al", "pl", "os", "godz", "min", "ds",
-                "dr", "mgr", "inż", "prof", "im", "św", "wg", "zob", "por", "ww", "tys", "mln",
-                "mld", "zł", "gr", "str", "nr", "woj", "pow", "gm", "ks", "płk", "gen", "ppor",
-                "red", "wyd", "tel", "jw", "cdn", "ang", "łac", "niem", "ros", "fr", "m.in", "p.n.e",
-                "n.e", "r", "w", "s", "ur", "zm", "oprac", "tłum", "cz", "rozdz", "art", "ust", "pkt"};
+        return {"np",    "itd",  "itp", "tzw",   "tj",    "ok",   "ul",  "al", "pl",  "os",  "godz",
+                "min",   "ds",   "dr",  "mgr",   "inż",   "prof", "im",  "św", "wg",  "zob", "por",
+                "ww",    "tys",  "mln", "mld",   "zł",    "gr",   "str", "nr", "woj", "pow", "gm",
+                "ks",    "płk",  "gen", "ppor",  "red",   "wyd",  "tel", "jw", "cdn", "ang", "łac",
+                "niem",  "ros",  "fr",  "m.in",  "p.n.e", "n.e",  "r",   "w",  "s",   "ur",  "zm",
+                "oprac", "tłum", "cz",  "rozdz", "art",   "ust",  "pkt"};
     case 0x09: // English
-        return {"e.g", "i.e", "etc", "vs", "mr", "mrs", "ms", "dr", "prof", "st", "no", "approx",
-                "cf", "fig", "al", "jr", "sr", "inc", "ltd", "co", "corp", "dept", "est", "vol",
-                "ed", "eds", "p", "pp", "ch", "sec", "min", "max", "jan", "feb", "mar", "apr",
-                "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
+        return {"e.g",    "i.e", "etc", "vs",  "mr",  "mrs", "ms",  "dr",   "prof", "st",   "no",
+                "approx", "cf",  "fig", "al",  "jr",  "sr",  "inc", "ltd",  "co",   "corp", "dept",
+                "est",    "vol", "ed",  "eds", "p",   "pp",  "ch",  "sec",  "min",  "max",  "jan",
+                "feb",    "mar", "apr", "jun", "jul", "aug", "sep", "sept", "oct",  "nov",  "dec"};
     default:
         return {};
     }
@@ -216,10 +217,11 @@ std::uint32_t SpellEngine::addWord(std::uint32_t listId, const char *word)
     return it->second->add(md->codePage->toUtf8(word));
 }
 
-std::uint32_t SpellEngine::addChange(std::uint32_t listId, const char *word, const char *replacement)
+std::uint32_t SpellEngine::addChange(std::uint32_t listId, const char *word,
+                                     const char *replacement)
 {
-    if (!word || !*word || !replacement || std::strlen(word) > MaxWordLength
-        || std::strlen(replacement) > MaxWordLength)
+    if (!word || !*word || !replacement || std::strlen(word) > MaxWordLength ||
+        std::strlen(replacement) > MaxWordLength)
         return SpellErrInvalidArgument;
     if (listId != ChangeOnceList && listId != ChangeAlwaysList)
         return SpellErrInvalidDictId;
@@ -236,10 +238,14 @@ std::uint32_t SpellEngine::deleteWord(std::uint32_t listId, const char *word)
     if (!word || !*word)
         return SpellErrInvalidArgument;
     switch (listId) {
-    case ChangeOnceList: return m_changeOnce.erase(word) ? 0 : SpellErrInvalidArgument;
-    case ChangeAlwaysList: return m_changeAlways.erase(word) ? 0 : SpellErrInvalidArgument;
-    case IgnoreAlwaysList: return m_ignoreAlways.erase(word) ? 0 : SpellErrInvalidArgument;
-    default: break;
+    case ChangeOnceList:
+        return m_changeOnce.erase(word) ? 0 : SpellErrInvalidArgument;
+    case ChangeAlwaysList:
+        return m_changeAlways.erase(word) ? 0 : SpellErrInvalidArgument;
+    case IgnoreAlwaysList:
+        return m_ignoreAlways.erase(word) ? 0 : SpellErrInvalidArgument;
+    default:
+        break;
     }
     const auto it = m_userDicts.find(listId);
     if (it == m_userDicts.end())
@@ -253,10 +259,17 @@ std::uint32_t SpellEngine::deleteWord(std::uint32_t listId, const char *word)
 std::uint32_t SpellEngine::clearList(std::uint32_t listId)
 {
     switch (listId) {
-    case ChangeOnceList: m_changeOnce.clear(); return 0;
-    case ChangeAlwaysList: m_changeAlways.clear(); return 0;
-    case IgnoreAlwaysList: m_ignoreAlways.clear(); return 0;
-    default: break;
+    case ChangeOnceList:
+        m_changeOnce.clear();
+        return 0;
+    case ChangeAlwaysList:
+        m_changeAlways.clear();
+        return 0;
+    case IgnoreAlwaysList:
+        m_ignoreAlways.clear();
+        return 0;
+    default:
+        break;
     }
     const auto it = m_userDicts.find(listId);
     return it == m_userDicts.end() ? SpellErrInvalidDictId : it->second->clear();
@@ -267,10 +280,17 @@ std::uint32_t SpellEngine::listSize(std::uint32_t listId, std::uint32_t *count)
     if (!count)
         return SpellErrInvalidArgument;
     switch (listId) {
-    case ChangeOnceList: *count = static_cast<std::uint32_t>(m_changeOnce.size()); return 0;
-    case ChangeAlwaysList: *count = static_cast<std::uint32_t>(m_changeAlways.size()); return 0;
-    case IgnoreAlwaysList: *count = static_cast<std::uint32_t>(m_ignoreAlways.size()); return 0;
-    default: break;
+    case ChangeOnceList:
+        *count = static_cast<std::uint32_t>(m_changeOnce.size());
+        return 0;
+    case ChangeAlwaysList:
+        *count = static_cast<std::uint32_t>(m_changeAlways.size());
+        return 0;
+    case IgnoreAlwaysList:
+        *count = static_cast<std::uint32_t>(m_ignoreAlways.size());
+        return 0;
+    default:
+        break;
     }
     const auto it = m_userDicts.find(listId);
     if (it == m_userDicts.end())
@@ -287,7 +307,8 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
     switch (listId) {
     case ChangeOnceList:
     case ChangeAlwaysList:
-        for (const auto &[word, replacement] : listId == ChangeOnceList ? m_changeOnce : m_changeAlways)
+        for (const auto &[word, replacement] :
+             listId == ChangeOnceList ? m_changeOnce : m_changeAlways)
             entries.push_back({word, replacement});
         break;
     case IgnoreAlwaysList:
@@ -324,7 +345,8 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
     return 0;
 }
 
-std::uint32_t SpellEngine::check(std::uint32_t command, const SpellInput *input, SpellResult *result)
+std::uint32_t SpellEngine::check(std::uint32_t command, const SpellInput *input,
+                                 SpellResult *result)
 {
     if (!input || !result)
         return SpellErrInvalidArgument;
@@ -359,11 +381,14 @@ void SpellEngine::cleanWord(std::string_view token, std::string &out) const
     out.assign(token);
     const char soft = static_cast<char>(m_special.SoftHyphen);
     const char ignored = static_cast<char>(m_special.Ignore);
-    if ((soft && out.find(soft) != std::string::npos) || (ignored && out.find(ignored) != std::string::npos))
-        std::erase_if(out, [&](char c) { return (soft && c == soft) || (ignored && c == ignored); });
+    if ((soft && out.find(soft) != std::string::npos) ||
+        (ignored && out.find(ignored) != std::string::npos))
+        std::erase_if(out,
+                      [&](char c) { return (soft && c == soft) || (ignored && c == ignored); });
 }
 
-std::vector<std::string> SpellEngine::caseVariants(const MainDict &md, const std::string &word) const
+std::vector<std::string> SpellEngine::caseVariants(const MainDict &md,
+                                                   const std::string &word) const
 {
     // A word written with a capital first letter or in capitals matches an entry written
     // in lower case (and a capitalised entry matches the word in capitals), as Hunspell
@@ -419,7 +444,8 @@ std::optional<std::string> SpellEngine::changeFor(const MainDict &md,
             for (char &ch : replacement)
                 ch = static_cast<char>(cp.toUpper(static_cast<unsigned char>(ch)));
         } else if (!replacement.empty()) {
-            replacement[0] = static_cast<char>(cp.toUpper(static_cast<unsigned char>(replacement[0])));
+            replacement[0] =
+                static_cast<char>(cp.toUpper(static_cast<unsigned char>(replacement[0])));
         }
         return replacement;
     }
@@ -488,8 +514,8 @@ void SpellEngine::scanGap(const MainDict &md, std::string_view text, size_t from
 {
     auto isCloser = [&](unsigned char c) {
         const char32_t u = md.codePage->toUnicode(c);
-        return c == '"' || c == '\'' || c == ')' || c == ']' || c == '}' || u == U'\u201D'
-               || u == U'\u2019' || u == U'\u00BB';
+        return c == '"' || c == '\'' || c == ')' || c == ']' || c == '}' || u == U'\u201D' ||
+               u == U'\u2019' || u == U'\u00BB';
     };
     for (size_t i = from; i < to; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -501,17 +527,17 @@ void SpellEngine::scanGap(const MainDict &md, std::string_view text, size_t from
         if (c != '.' && c != '!' && c != '?')
             continue;
         if (c == '.') {
-            const bool ellipsis = (i + 1 < text.size() && text[i + 1] == '.')
-                                  || (i > 0 && text[i - 1] == '.');
-            if (ellipsis || (i > 0 && isDigit(static_cast<unsigned char>(text[i - 1])))
-                || (i == from && afterAbbreviation))
+            const bool ellipsis =
+                (i + 1 < text.size() && text[i + 1] == '.') || (i > 0 && text[i - 1] == '.');
+            if (ellipsis || (i > 0 && isDigit(static_cast<unsigned char>(text[i - 1]))) ||
+                (i == from && afterAbbreviation))
                 continue;
         }
         size_t j = i + 1;
         while (j < text.size() && isCloser(static_cast<unsigned char>(text[j])))
             ++j;
-        if (j == text.size() || isBlank(static_cast<unsigned char>(text[j]))
-            || isBreak(static_cast<unsigned char>(text[j])))
+        if (j == text.size() || isBlank(static_cast<unsigned char>(text[j])) ||
+            isBreak(static_cast<unsigned char>(text[j])))
             context.sentence = Sentence::Starts;
     }
 }
@@ -575,7 +601,8 @@ std::optional<SpellEngine::Finding> SpellEngine::findSpaceError(const MainDict &
         const int openingQuote = md.codePage->fromUnicode(U'\u201E');
         for (size_t p = 0; p + 1 < n; ++p) {
             const unsigned char c = at(p);
-            const bool opening = c == '(' || c == '[' || c == '{' || (openingQuote > 0 && c == openingQuote);
+            const bool opening =
+                c == '(' || c == '[' || c == '{' || (openingQuote > 0 && c == openingQuote);
             if (!opening || at(p + 1) != ' ')
                 continue;
             size_t j = p + 1;
@@ -590,7 +617,8 @@ std::optional<SpellEngine::Finding> SpellEngine::findSpaceError(const MainDict &
     return best;
 }
 
-std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+std::uint32_t SpellEngine::checkText(const MainDict &md,
+                                     const std::vector<UserDictionary *> &userDicts,
                                      std::string_view text, bool continued, SpellResult *result)
 {
     const ByteCharset &cp = *md.codePage;
@@ -600,15 +628,16 @@ std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserD
     Context context = continued ? m_context : Context{};
 
     std::optional<Finding> spaceError;
-    if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) || option(spoFindSpacesAfterPunc))
+    if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) ||
+        option(spoFindSpacesAfterPunc))
         spaceError = findSpaceError(md, text);
 
     // Going on after the last error in the same chunk: its beginning is context.
     std::string_view contextText = text;
     size_t base = 0;
     std::string previousChunk;
-    if (!continued && !m_errorChunk.empty() && text.size() <= m_errorChunk.size() - m_errorPos
-        && std::string_view(m_errorChunk).substr(m_errorChunk.size() - text.size()) == text) {
+    if (!continued && !m_errorChunk.empty() && text.size() <= m_errorChunk.size() - m_errorPos &&
+        std::string_view(m_errorChunk).substr(m_errorChunk.size() - text.size()) == text) {
         previousChunk.swap(m_errorChunk);
         base = previousChunk.size() - text.size();
         contextText = previousChunk;
@@ -648,7 +677,8 @@ std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserD
                 hasLetter |= cp.isLetter(static_cast<unsigned char>(text[i]));
             }
             if (hasDigit && hasLetter) {
-                if (option(spoFindInitialNumerals) && isDigit(static_cast<unsigned char>(text[rs]))) {
+                if (option(spoFindInitialNumerals) &&
+                    isDigit(static_cast<unsigned char>(text[rs]))) {
                     found = Finding{srcInitialNumeral, rs, re - rs, {}};
                     break;
                 }
@@ -687,8 +717,8 @@ std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserD
                 found = Finding{srcUnknownWord, s, e - s, {}};
                 break;
             }
-            if (option(spoFindUncappedSentences) && context.sentence == Sentence::Starts
-                && cp.isLower(static_cast<unsigned char>(token[0]))) {
+            if (option(spoFindUncappedSentences) && context.sentence == Sentence::Starts &&
+                cp.isLower(static_cast<unsigned char>(token[0]))) {
                 found = Finding{srcSentenceCapital, s, e - s, {}};
                 break;
             }
@@ -701,8 +731,8 @@ std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserD
                 letter |= cp.isLetter(static_cast<unsigned char>(ch));
                 ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
             }
-            if (!skip && option(spoFindRepeatWord) && letter && context.gapOnlySpaces
-                && context.gapHasSpace && lowerWord == context.previousWord) {
+            if (!skip && option(spoFindRepeatWord) && letter && context.gapOnlySpaces &&
+                context.gapHasSpace && lowerWord == context.previousWord) {
                 found = Finding{srcRepeatedWord, s, e - s, {}};
                 break;
             }
@@ -710,8 +740,8 @@ std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserD
             context.sentence = Sentence::Inside;
             context.gapOnlySpaces = true;
             context.gapHasSpace = false;
-            previousIsAbbreviation = option(spoFindUncappedSentences) && e < n && text[e] == '.'
-                                     && isAbbreviation(md, m_word);
+            previousIsAbbreviation = option(spoFindUncappedSentences) && e < n && text[e] == '.' &&
+                                     isAbbreviation(md, m_word);
         }
         if (!skip && option(spoFindMissingSpaces) && e + 1 < n) {
             // "kot,pies", "kot.Pies": the word, the mark and the word glued to it. After a
@@ -743,8 +773,8 @@ std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserD
     m_errorPos = base + found->pos;
     result->ErrorPos = static_cast<std::uint16_t>(found->pos);
     result->ErrorLen = static_cast<std::uint16_t>(found->len);
-    if ((found->status == srcChangeAlways || found->status == srcChangeOnce) && result->Buffer
-        && result->BufferSize >= 2) {
+    if ((found->status == srcChangeAlways || found->status == srcChangeOnce) && result->Buffer &&
+        result->BufferSize >= 2) {
         const size_t size = std::min<size_t>(found->replacement.size(), result->BufferSize - 2u);
         std::memcpy(result->Buffer, found->replacement.data(), size);
         result->Buffer[size] = '\0';
@@ -754,7 +784,8 @@ std::uint32_t SpellEngine::checkText(const MainDict &md, const std::vector<UserD
     return 0;
 }
 
-std::uint32_t SpellEngine::suggest(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+std::uint32_t SpellEngine::suggest(const MainDict &md,
+                                   const std::vector<UserDictionary *> &userDicts,
                                    std::string_view word, SpellResult *result)
 {
     if (!result->Buffer || result->BufferSize < 2)
@@ -795,7 +826,8 @@ std::uint32_t SpellEngine::suggest(const MainDict &md, const std::vector<UserDic
 
     m_suggestions.clear();
     for (auto &item : list) {
-        if (!item.empty() && std::find(m_suggestions.begin(), m_suggestions.end(), item) == m_suggestions.end())
+        if (!item.empty() &&
+            std::find(m_suggestions.begin(), m_suggestions.end(), item) == m_suggestions.end())
             m_suggestions.push_back(std::move(item));
     }
     m_suggestFor = m_word;

@@ -56,7 +56,12 @@ private:
         std::set<std::string> abbreviations; // lower case, code page, without the full stop
     };
 
-    enum class Sentence { Unknown, Starts, Inside };
+    enum class Sentence
+    {
+        Unknown,
+        Starts,
+        Inside
+    };
     // What a continued chunk inherits from the text before it.
     struct Context
     {
@@ -101,7 +106,7 @@ private:
     std::map<std::uint32_t, MainDict> m_mainDicts;
     std::map<std::uint32_t, std::shared_ptr<UserDictionary>> m_userDicts;
 
-    std::map<std::string, std::string> m_changeOnce;   // code-page bytes
+    std::map<std::string, std::string> m_changeOnce; // code-page bytes
     std::map<std::string, std::string> m_changeAlways;
     std::set<std::string> m_ignoreAlways;
 

@@ -39,8 +39,7 @@ std::shared_ptr<Instance> findInstance(std::uint32_t id)
     return it == instances.end() ? nullptr : it->second;
 }
 
-template <typename F>
-std::uint32_t guarded(F &&body) noexcept
+template <typename F> std::uint32_t guarded(F &&body) noexcept
 {
     try {
         return body();
@@ -52,8 +51,7 @@ std::uint32_t guarded(F &&body) noexcept
 }
 
 // Runs `body` on the instance `id` under its lock.
-template <typename F>
-std::uint32_t withInstance(std::uint32_t id, F &&body) noexcept
+template <typename F> std::uint32_t withInstance(std::uint32_t id, F &&body) noexcept
 {
     return guarded([&]() -> std::uint32_t {
         const std::shared_ptr<Instance> instance = findInstance(id);
@@ -104,7 +102,8 @@ SPELL_EXPORT std::uint32_t SpellOptions(std::uint32_t spellerId, std::uint32_t o
 SPELL_EXPORT std::uint32_t SpellCheck(std::uint32_t spellerId, std::uint32_t command,
                                       const SpellInput *input, SpellResult *result)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) { return engine.check(command, input, result); });
+    return withInstance(spellerId,
+                        [&](SpellEngine &engine) { return engine.check(command, input, result); });
 }
 
 SPELL_EXPORT std::uint32_t SpellTerminate(std::uint32_t spellerId, std::uint32_t /*force*/)
@@ -160,7 +159,8 @@ SPELL_EXPORT std::uint32_t SpellOpenUdr(std::uint32_t spellerId, const char *pat
 SPELL_EXPORT std::uint32_t SpellAddUdr(std::uint32_t spellerId, std::uint32_t userDictId,
                                        const char *word)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) { return engine.addWord(userDictId, word); });
+    return withInstance(spellerId,
+                        [&](SpellEngine &engine) { return engine.addWord(userDictId, word); });
 }
 
 SPELL_EXPORT std::uint32_t SpellAddChangeUdr(std::uint32_t spellerId, std::uint32_t listId,
@@ -174,37 +174,41 @@ SPELL_EXPORT std::uint32_t SpellAddChangeUdr(std::uint32_t spellerId, std::uint3
 SPELL_EXPORT std::uint32_t SpellDelUdr(std::uint32_t spellerId, std::uint32_t userDictId,
                                        const char *word)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) { return engine.deleteWord(userDictId, word); });
+    return withInstance(spellerId,
+                        [&](SpellEngine &engine) { return engine.deleteWord(userDictId, word); });
 }
 
 SPELL_EXPORT std::uint32_t SpellClearUdr(std::uint32_t spellerId, std::uint32_t userDictId)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) { return engine.clearList(userDictId); });
+    return withInstance(spellerId,
+                        [&](SpellEngine &engine) { return engine.clearList(userDictId); });
 }
 
 SPELL_EXPORT std::uint32_t SpellGetSizeUdr(std::uint32_t spellerId, std::uint32_t userDictId,
                                            std::uint32_t *count)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) { return engine.listSize(userDictId, count); });
+    return withInstance(spellerId,
+                        [&](SpellEngine &engine) { return engine.listSize(userDictId, count); });
 }
 
 SPELL_EXPORT std::uint32_t SpellGetListUdr(std::uint32_t spellerId, std::uint32_t userDictId,
                                            std::uint32_t first, SpellResult *result)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) {
-        return engine.getList(userDictId, first, result);
-    });
+    return withInstance(
+        spellerId, [&](SpellEngine &engine) { return engine.getList(userDictId, first, result); });
 }
 
 SPELL_EXPORT std::uint32_t SpellCloseMdr(std::uint32_t spellerId, MainDictRecord *mainDict)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) { return engine.closeMainDict(mainDict); });
+    return withInstance(spellerId,
+                        [&](SpellEngine &engine) { return engine.closeMainDict(mainDict); });
 }
 
 SPELL_EXPORT std::uint32_t SpellCloseUdr(std::uint32_t spellerId, std::uint32_t userDictId,
                                          std::uint32_t /*force*/)
 {
-    return withInstance(spellerId, [&](SpellEngine &engine) { return engine.closeUserDict(userDictId); });
+    return withInstance(spellerId,
+                        [&](SpellEngine &engine) { return engine.closeUserDict(userDictId); });
 }
 
 // The exports have exactly the types of the header's entry points.

@@ -8,9 +8,9 @@ namespace {
 
 // The Latin-1 HTML entities that Hunspell's text parser takes for letters.
 constexpr std::string_view Latin1Entities[] = {
-    "&Agrave;", "&Atilde;", "&Aring;",  "&AElig;",  "&Egrave;", "&Ecirc;",  "&Igrave;", "&Iuml;",
-    "&ETH;",    "&Ntilde;", "&Ograve;", "&Oslash;", "&Ugrave;", "&THORN;",  "&agrave;", "&atilde;",
-    "&aring;",  "&aelig;",  "&egrave;", "&ecirc;",  "&igrave;", "&iuml;",   "&eth;",    "&ntilde;",
+    "&Agrave;", "&Atilde;", "&Aring;",  "&AElig;",  "&Egrave;", "&Ecirc;", "&Igrave;", "&Iuml;",
+    "&ETH;",    "&Ntilde;", "&Ograve;", "&Oslash;", "&Ugrave;", "&THORN;", "&agrave;", "&atilde;",
+    "&aring;",  "&aelig;",  "&egrave;", "&ecirc;",  "&igrave;", "&iuml;",  "&eth;",    "&ntilde;",
     "&ograve;", "&oslash;", "&ugrave;", "&thorn;",  "&yuml;"};
 
 bool isUrlChar(unsigned char c)
@@ -27,8 +27,8 @@ TokenizerConfig TokenizerConfig::make(const ByteCharset &codePage, const std::u3
     for (int b = 1; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         const char32_t c = codePage.toUnicode(byte);
-        config.word[b] = codePage.isLetter(byte)
-                         || std::find(wordChars.begin(), wordChars.end(), c) != wordChars.end();
+        config.word[b] = codePage.isLetter(byte) ||
+                         std::find(wordChars.begin(), wordChars.end(), c) != wordChars.end();
     }
     const int typographic = codePage.fromUnicode(U'\u2019');
     const bool typographicIsWordChar =
@@ -81,8 +81,8 @@ void Tokenizer::markUrls()
                 start = head;
                 url = true;
             }
-        } else if (c == '@' || (c == ':' && at(head + 1) == '\\')
-                   || (c == ':' && at(head + 1) == '/' && at(head + 2) == '/')) {
+        } else if (c == '@' || (c == ':' && at(head + 1) == '\\') ||
+                   (c == ':' && at(head + 1) == '/' && at(head + 2) == '/')) {
             url = true; // e-mail address, Windows path, URL
         } else if (!(isWordChar(head) || isUrlChar(c))) {
             state = 0;
@@ -115,11 +115,11 @@ bool Tokenizer::next(size_t &start, size_t &end)
             m_head += length;
         } else if (c == '\'' && m_config.apostropheJoins && isWordChar(m_head + 1)) {
             ++m_head;
-        } else if (c != 0 && static_cast<int>(c) == m_config.typographicApostrophe
-                   && isWordChar(m_head + 1)) {
+        } else if (c != 0 && static_cast<int>(c) == m_config.typographicApostrophe &&
+                   isWordChar(m_head + 1)) {
             // stays in the word
-        } else if (c != 0 && (c == m_config.softHyphen || c == m_config.ignored)
-                   && isWordChar(m_head + 1)) {
+        } else if (c != 0 && (c == m_config.softHyphen || c == m_config.ignored) &&
+                   isWordChar(m_head + 1)) {
             // stays in the word; removed before the word is checked
         } else if (!isWordChar(m_head)) {
             m_state = 0;

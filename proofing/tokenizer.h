@@ -26,8 +26,8 @@ namespace zorvik::proofing {
 
 struct TokenizerConfig
 {
-    std::array<bool, 256> word{};  // word characters by byte
-    bool apostropheJoins = false;  // "'" between word characters stays in the word
+    std::array<bool, 256> word{};   // word characters by byte
+    bool apostropheJoins = false;   // "'" between word characters stays in the word
     int typographicApostrophe = -1; // the byte of U+2019 when it joins like "'", else -1
     unsigned char softHyphen = 0;   // 0: none
     unsigned char ignored = 0;      // 0: none

@@ -183,8 +183,8 @@ std::vector<std::string> UserDictionary::words() const
 
 std::uint32_t UserDictionary::add(const std::string &utf8Word)
 {
-    if (utf8Word.empty() || utf8Word.find_first_of("\r\n") != std::string::npos
-        || trimmed(utf8Word) != utf8Word)
+    if (utf8Word.empty() || utf8Word.find_first_of("\r\n") != std::string::npos ||
+        trimmed(utf8Word) != utf8Word)
         return SpellErrInvalidArgument;
     std::lock_guard lock(m_mutex);
     if (m_set.count(utf8Word))
@@ -200,7 +200,9 @@ std::uint32_t UserDictionary::add(const std::string &utf8Word)
     if (fd.fd < 0)
         return SpellErrFileWrite;
     std::string line;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd.fd, &st) == 0 && st.st_size > 0) {
         char last = '\n';
         if (::pread(fd.fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
@@ -251,11 +253,13 @@ std::uint32_t UserDictionary::rewrite(const std::vector<std::string> &words)
     std::string content;
     for (const auto &w : words)
         content += w + '\n';
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(m_path.c_str(), &st) == 0)
         ::fchmod(fd.fd, st.st_mode & 07777);
-    if (!writeAll(fd.fd, content) || ::fsync(fd.fd) != 0
-        || ::rename(temp.c_str(), m_path.c_str()) != 0) {
+    if (!writeAll(fd.fd, content) || ::fsync(fd.fd) != 0 ||
+        ::rename(temp.c_str(), m_path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return SpellErrFileWrite;
     }

@@ -25,8 +25,9 @@ inline std::string toCodePage(const std::string &utf8, const char *codePage)
     UErrorCode status = U_ZERO_ERROR;
     UConverter *cnv = ucnv_open(codePage, &status);
     std::string out(utf8.size() * 2 + 4, '\0');
-    const int32_t n = ucnv_fromAlgorithmic(cnv, UCNV_UTF8, out.data(), static_cast<int32_t>(out.size()),
-                                           utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    const int32_t n =
+        ucnv_fromAlgorithmic(cnv, UCNV_UTF8, out.data(), static_cast<int32_t>(out.size()),
+                             utf8.data(), static_cast<int32_t>(utf8.size()), &status);
     ucnv_close(cnv);
     out.resize(U_SUCCESS(status) ? static_cast<size_t>(n) : 0);
     return out;
@@ -37,8 +38,9 @@ inline std::string fromCodePage(const std::string &bytes, const char *codePage)
     UErrorCode status = U_ZERO_ERROR;
     UConverter *cnv = ucnv_open(codePage, &status);
     std::string out(bytes.size() * 3 + 4, '\0');
-    const int32_t n = ucnv_toAlgorithmic(UCNV_UTF8, cnv, out.data(), static_cast<int32_t>(out.size()),
-                                         bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    const int32_t n =
+        ucnv_toAlgorithmic(UCNV_UTF8, cnv, out.data(), static_cast<int32_t>(out.size()),
+                           bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     ucnv_close(cnv);
     out.resize(U_SUCCESS(status) ? static_cast<size_t>(n) : 0);
     return out;
@@ -69,7 +71,8 @@ struct EngineLibrary
     {
         static EngineLibrary lib = [] {
             EngineLibrary l;
-            const QByteArray path = QFile::encodeName(buildPath(QStringLiteral("lib/" SPELL_ENGINE_LIBRARY_NAME)));
+            const QByteArray path =
+                QFile::encodeName(buildPath(QStringLiteral("lib/" SPELL_ENGINE_LIBRARY_NAME)));
             l.handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
             if (!l.handle)
                 return l;
@@ -96,8 +99,8 @@ struct EngineLibrary
     }
 };
 
-inline constexpr SpecialChars DefaultSpecialChars{0x00, 0x2D, 0x1F, 0x1E, 0x97, 0x96, 0x85,
-                                                  {0x0B, 0x0A}, {0x0D, 0x0A}};
+inline constexpr SpecialChars DefaultSpecialChars{0x00, 0x2D, 0x1F,         0x1E,        0x97,
+                                                  0x96, 0x85, {0x0B, 0x0A}, {0x0D, 0x0A}};
 
 struct Finding
 {
@@ -113,15 +116,16 @@ struct Finding
 class EngineInstance
 {
 public:
-    EngineInstance(std::uint16_t language, const std::string &dictionary, const std::string &userDict,
-                   std::uint32_t options = 0)
+    EngineInstance(std::uint16_t language, const std::string &dictionary,
+                   const std::string &userDict, std::uint32_t options = 0)
         : m_lib(EngineLibrary::get()), m_codePage(language == 1045 ? "cp1250" : "cp1252")
     {
         EXPECT_EQ(m_lib.init(&m_id, &DefaultSpecialChars), 0u);
         EXPECT_EQ(m_lib.options(m_id, options), 0u);
         EXPECT_EQ(m_lib.openMdr(m_id, dictionary.c_str(), nullptr, 0, 1, language, &m_mdr), 0u);
         std::uint32_t readOnly = 0;
-        EXPECT_EQ(m_lib.openUdr(m_id, userDict.c_str(), 1, IgnoreAlwaysList, &m_udr, &readOnly), 0u);
+        EXPECT_EQ(m_lib.openUdr(m_id, userDict.c_str(), 1, IgnoreAlwaysList, &m_udr, &readOnly),
+                  0u);
         m_input.MainDictCount = 1;
         m_input.UserDictCount = 1;
         m_input.MainDicts = &m_mdr;
@@ -190,7 +194,8 @@ public:
 
     // Commands 3 and 4 until status 8; the strings in UTF-8.
     std::vector<std::string> suggest(const std::string &utf8Word, std::uint16_t bufferSize = 2047,
-                                     int *calls = nullptr, std::vector<std::uint8_t> *ratings = nullptr)
+                                     int *calls = nullptr,
+                                     std::vector<std::uint8_t> *ratings = nullptr)
     {
         const std::string word = cp(utf8Word);
         SpellInput input = m_input;
@@ -230,7 +235,8 @@ public:
         return m_lib.addUdr(m_id, listId, cp(utf8Word).c_str());
     }
 
-    std::uint32_t addChange(std::uint32_t listId, const std::string &word, const std::string &replacement)
+    std::uint32_t addChange(std::uint32_t listId, const std::string &word,
+                            const std::string &replacement)
     {
         return m_lib.addChangeUdr(m_id, listId, cp(word).c_str(), cp(replacement).c_str());
     }

@@ -57,10 +57,13 @@ TEST_F(EngineTest, ReportsEachUnknownWordWithItsPositionAndLength)
         std::vector<std::tuple<std::string, int, int>> errors;
     };
     const Case cases[] = {
-        {1045, PolishDictionary,
+        {1045,
+         PolishDictionary,
          "Ala ma kota, ktróry lubi mleko. Wczoraj kupiłem ksiązkę i pszeczytałem ją.",
          {{"ktróry", 13, 6}, {"ksiązkę", 48, 7}, {"pszeczytałem", 58, 12}}},
-        {1033, EnglishDictionary, "This sentense has two erors, don’t it?",
+        {1033,
+         EnglishDictionary,
+         "This sentense has two erors, don’t it?",
          {{"sentense", 5, 8}, {"erors", 22, 5}}},
         {1045, PolishDictionary, "Wszystko jest w porządku.", {}},
     };
@@ -152,8 +155,8 @@ TEST_F(EngineTest, ReadsUserDictionaryLinesInUtf8OrCp1250)
 {
     // A byte order mark, CR LF, blanks, an empty line, a cp1250 line, no final line end.
     const std::string path = workFile("mixed.dic");
-    writeFile(path, "\xEF\xBB\xBFGrzegżółka\r\n  Brzęczyszczykiewiczówna \r\n\r\n" + toCodePage("Ćmielówko", "cp1250")
-                        + "\nZorvik");
+    writeFile(path, "\xEF\xBB\xBFGrzegżółka\r\n  Brzęczyszczykiewiczówna \r\n\r\n" +
+                        toCodePage("Ćmielówko", "cp1250") + "\nZorvik");
     {
         EngineInstance engine(1045, PolishDictionary, path);
         EXPECT_TRUE(engine.checkAll("Grzegżółka Brzęczyszczykiewiczówna Ćmielówko Zorvik").empty());
@@ -168,13 +171,16 @@ TEST_F(EngineTest, UnwritableUserDictionaryOpensReadOnly)
     const EngineLibrary &lib = EngineLibrary::get();
     EngineInstance engine(1045, PolishDictionary, workFile("rw.dic"));
     std::uint32_t id = 0, readOnly = 0;
-    ASSERT_EQ(lib.openUdr(engine.id(), "/nonexistent-zorvik/CUSTOM.DIC", 1, IgnoreAlwaysList, &id, &readOnly), 0u);
+    ASSERT_EQ(lib.openUdr(engine.id(), "/nonexistent-zorvik/CUSTOM.DIC", 1, IgnoreAlwaysList, &id,
+                          &readOnly),
+              0u);
     EXPECT_EQ(readOnly, 1u);
     // The word cannot be stored: the caller hears of it, the session still accepts it.
     EXPECT_EQ(lib.addUdr(engine.id(), id, engine.cp("Zorvikówka").c_str()), SpellErrFileWrite);
     EXPECT_EQ(lib.closeUdr(engine.id(), id, 1), 0u);
     // Without permission to create, a missing file is an error.
-    EXPECT_EQ(lib.openUdr(engine.id(), workFile("absent.dic").c_str(), 0, IgnoreAlwaysList, &id, &readOnly),
+    EXPECT_EQ(lib.openUdr(engine.id(), workFile("absent.dic").c_str(), 0, IgnoreAlwaysList, &id,
+                          &readOnly),
               SpellErrFileNotFound);
 }
 
@@ -195,7 +201,8 @@ void PrintTo(const OptionCase &c, std::ostream *os)
 }
 
 class EngineOptionTest : public EngineTest, public ::testing::WithParamInterface<OptionCase>
-{};
+{
+};
 
 TEST_P(EngineOptionTest, OptionBitChangesTheFinding)
 {
@@ -204,40 +211,42 @@ TEST_P(EngineOptionTest, OptionBitChangesTheFinding)
         EngineInstance engine(1045, PolishDictionary, workFile("options.dic"),
                               on ? spellOptionMask(c.bit) : 0u);
         const Finding f = engine.check(c.text);
-        EXPECT_EQ(f.status, on ? c.statusWith : c.statusWithout) << c.text << (on ? " with" : " without");
+        EXPECT_EQ(f.status, on ? c.statusWith : c.statusWithout)
+            << c.text << (on ? " with" : " without");
         EXPECT_EQ(f.word, on ? c.wordWith : c.wordWithout) << c.text;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllBits, EngineOptionTest,
-    ::testing::Values(
-        OptionCase{"IgnoreAllCaps", spoIgnoreAllCaps, "Firma ZORVIKTEST działa.", srcUnknownWord, "ZORVIKTEST",
-                   srcNoError, ""},
-        OptionCase{"IgnoreMixedDigits", spoIgnoreMixedDigits, "Kod qwz2zorv jest zły.", srcUnknownWord, "qwz",
-                   srcNoError, ""},
-        OptionCase{"IgnoreRomanNumerals", spoIgnoreRomanNumerals, "Rozdział MCMXCIX.", srcUnknownWord, "MCMXCIX",
-                   srcNoError, ""},
-        OptionCase{"FindUncappedSentences", spoFindUncappedSentences, "To jest kot. ala ma psa.", srcNoError, "",
-                   srcSentenceCapital, "ala"},
-        OptionCase{"FindMissingSpaces", spoFindMissingSpaces, "Mam kota,psa i rybkę.", srcNoError, "",
-                   srcMissingSpace, "kota,psa"},
-        OptionCase{"FindRepeatWord", spoFindRepeatWord, "To jest jest kot.", srcNoError, "", srcRepeatedWord,
-                   "jest"},
-        OptionCase{"FindExtraSpaces", spoFindExtraSpaces, "To jest  kot.", srcNoError, "", srcExtraSpaces,
-                   "t  k"},
-        OptionCase{"FindSpacesBeforePunc", spoFindSpacesBeforePunc, "To jest kot .", srcNoError, "",
-                   srcExtraSpaces, " ."},
-        OptionCase{"FindSpacesAfterPunc", spoFindSpacesAfterPunc, "Kot ( mały) śpi.", srcNoError, "",
-                   srcExtraSpaces, "( "},
-        OptionCase{"FindInitialNumerals", spoFindInitialNumerals, "Mam 3koty.", srcNoError, "",
-                   srcInitialNumeral, "3koty"}),
+    ::testing::Values(OptionCase{"IgnoreAllCaps", spoIgnoreAllCaps, "Firma ZORVIKTEST działa.",
+                                 srcUnknownWord, "ZORVIKTEST", srcNoError, ""},
+                      OptionCase{"IgnoreMixedDigits", spoIgnoreMixedDigits,
+                                 "Kod qwz2zorv jest zły.", srcUnknownWord, "qwz", srcNoError, ""},
+                      OptionCase{"IgnoreRomanNumerals", spoIgnoreRomanNumerals, "Rozdział MCMXCIX.",
+                                 srcUnknownWord, "MCMXCIX", srcNoError, ""},
+                      OptionCase{"FindUncappedSentences", spoFindUncappedSentences,
+                                 "To jest kot. ala ma psa.", srcNoError, "", srcSentenceCapital,
+                                 "ala"},
+                      OptionCase{"FindMissingSpaces", spoFindMissingSpaces, "Mam kota,psa i rybkę.",
+                                 srcNoError, "", srcMissingSpace, "kota,psa"},
+                      OptionCase{"FindRepeatWord", spoFindRepeatWord, "To jest jest kot.",
+                                 srcNoError, "", srcRepeatedWord, "jest"},
+                      OptionCase{"FindExtraSpaces", spoFindExtraSpaces, "To jest  kot.", srcNoError,
+                                 "", srcExtraSpaces, "t  k"},
+                      OptionCase{"FindSpacesBeforePunc", spoFindSpacesBeforePunc, "To jest kot .",
+                                 srcNoError, "", srcExtraSpaces, " ."},
+                      OptionCase{"FindSpacesAfterPunc", spoFindSpacesAfterPunc, "Kot ( mały) śpi.",
+                                 srcNoError, "", srcExtraSpaces, "( "},
+                      OptionCase{"FindInitialNumerals", spoFindInitialNumerals, "Mam 3koty.",
+                                 srcNoError, "", srcInitialNumeral, "3koty"}),
     [](const ::testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, RepeatedWordIsTheSecondOneAndContinuedChunksCarryState)
 {
     EngineInstance engine(1045, PolishDictionary, workFile("state.dic"),
-                          spellOptionMask(spoFindRepeatWord) | spellOptionMask(spoFindUncappedSentences));
+                          spellOptionMask(spoFindRepeatWord) |
+                              spellOptionMask(spoFindUncappedSentences));
     Finding f = engine.check("To jest jest kot.");
     EXPECT_EQ(f.status, srcRepeatedWord);
     EXPECT_EQ(f.pos, 8);
@@ -259,14 +268,16 @@ TEST_F(EngineTest, RatingsAndUserDictionarySuggestionsFollowTheirBits)
 {
     const std::string path = workFile("suggestudr.dic");
     writeFile(path, "Zorvikówka\n");
-    for (const std::uint32_t options : {0u, spellOptionMask(spoSuggestFromUserDict) | spellOptionMask(spoRateSuggestions)}) {
+    for (const std::uint32_t options :
+         {0u, spellOptionMask(spoSuggestFromUserDict) | spellOptionMask(spoRateSuggestions)}) {
         EngineInstance engine(1045, PolishDictionary, path, options);
         std::vector<std::uint8_t> ratings;
         const std::vector<std::string> list = engine.suggest("Zorvikowka", 2047, nullptr, &ratings);
         ASSERT_FALSE(list.empty());
         if (options == 0) {
             EXPECT_EQ(std::count(list.begin(), list.end(), "Zorvikówka"), 0);
-            EXPECT_EQ(std::count(ratings.begin(), ratings.end(), 0), static_cast<long>(ratings.size()));
+            EXPECT_EQ(std::count(ratings.begin(), ratings.end(), 0),
+                      static_cast<long>(ratings.size()));
         } else {
             EXPECT_EQ(list.front(), "Zorvikówka");
             ASSERT_EQ(ratings.size(), list.size());
@@ -280,9 +291,11 @@ TEST_F(EngineTest, ConvertsBetweenTheCodePageAndTheDictionaryEncoding)
 {
     // Polish arrives in cp1250 (ś is 0x9C there, 0xB6 in the dictionary's ISO 8859-2).
     EngineInstance polish(1045, PolishDictionary, workFile("cp.dic"));
-    ASSERT_EQ(polish.cp("ściana"), "\x9C" "ciana");
+    ASSERT_EQ(polish.cp("ściana"), "\x9C"
+                                   "ciana");
     EXPECT_TRUE(polish.checkAll("Świętokrzyskie źdźbło, żółć i ściana.").empty());
-    Finding f = polish.checkBytes("\xB6" "ciana"); // the ISO 8859-2 bytes are not Polish in cp1250
+    Finding f = polish.checkBytes("\xB6"
+                                  "ciana"); // the ISO 8859-2 bytes are not Polish in cp1250
     EXPECT_EQ(f.status, srcUnknownWord);
     const std::vector<std::string> list = polish.suggest("sciana");
     ASSERT_FALSE(list.empty());
@@ -356,32 +369,93 @@ TEST_F(EngineTest, BadInputGivesNonzeroResultsWithoutCrashing)
         {"init without id", [&] { return lib.init(nullptr, &DefaultSpecialChars); }},
         {"init without special chars", [&] { return lib.init(&out, nullptr); }},
         {"unknown speller", [&] { return lib.options(0xBADu, 0); }},
-        {"terminated speller", [&] { return lib.check(terminated, SpellCmdCheck, &input, &result); }},
+        {"terminated speller",
+         [&] { return lib.check(terminated, SpellCmdCheck, &input, &result); }},
         {"options out of range", [&] { return lib.options(id, 0x10000); }},
         {"null input", [&] { return lib.check(id, SpellCmdCheck, nullptr, &result); }},
         {"null result", [&] { return lib.check(id, SpellCmdCheck, &input, nullptr); }},
         {"unknown command", [&] { return lib.check(id, 7, &input, &result); }},
-        {"length 0", [&] { SpellInput i = input; i.Length = 0; return lib.check(id, SpellCmdCheck, &i, &result); }},
-        {"null text", [&] { SpellInput i = input; i.Text = nullptr; return lib.check(id, SpellCmdCheck, &i, &result); }},
-        {"null main dicts", [&] { SpellInput i = input; i.MainDicts = nullptr; return lib.check(id, SpellCmdCheck, &i, &result); }},
-        {"bad main dict", [&] { SpellInput i = input; i.MainDicts = &badMdr; return lib.check(id, SpellCmdCheck, &i, &result); }},
-        {"null user dicts", [&] { SpellInput i = input; i.UserDicts = nullptr; return lib.check(id, SpellCmdCheck, &i, &result); }},
-        {"bad user dict", [&] { std::uint32_t bad = 0xBEEF; SpellInput i = input; i.UserDicts = &bad; return lib.check(id, SpellCmdCheck, &i, &result); }},
-        {"suggest without buffer", [&] { SpellResult r = result; r.Buffer = nullptr; return lib.check(id, SpellCmdSuggest, &input, &r); }},
-        {"suggest with tiny buffer", [&] { SpellResult r = result; r.BufferSize = 1; return lib.check(id, SpellCmdSuggest, &input, &r); }},
-        {"open missing dictionary", [&] { MainDictRecord m{}; return lib.openMdr(id, "/nonexistent/pl.dic", nullptr, 0, 1, 1045, &m); }},
-        {"open null dictionary", [&] { MainDictRecord m{}; return lib.openMdr(id, nullptr, nullptr, 0, 1, 1045, &m); }},
-        {"open without record", [&] { return lib.openMdr(id, PolishDictionary.c_str(), nullptr, 0, 1, 1045, nullptr); }},
-        {"multi-byte code page", [&] { MainDictRecord m{}; return lib.openMdr(id, PolishDictionary.c_str(), nullptr, 0, 1, 1041, &m); }},
+        {"length 0",
+         [&] {
+             SpellInput i = input;
+             i.Length = 0;
+             return lib.check(id, SpellCmdCheck, &i, &result);
+         }},
+        {"null text",
+         [&] {
+             SpellInput i = input;
+             i.Text = nullptr;
+             return lib.check(id, SpellCmdCheck, &i, &result);
+         }},
+        {"null main dicts",
+         [&] {
+             SpellInput i = input;
+             i.MainDicts = nullptr;
+             return lib.check(id, SpellCmdCheck, &i, &result);
+         }},
+        {"bad main dict",
+         [&] {
+             SpellInput i = input;
+             i.MainDicts = &badMdr;
+             return lib.check(id, SpellCmdCheck, &i, &result);
+         }},
+        {"null user dicts",
+         [&] {
+             SpellInput i = input;
+             i.UserDicts = nullptr;
+             return lib.check(id, SpellCmdCheck, &i, &result);
+         }},
+        {"bad user dict",
+         [&] {
+             std::uint32_t bad = 0xBEEF;
+             SpellInput i = input;
+             i.UserDicts = &bad;
+             return lib.check(id, SpellCmdCheck, &i, &result);
+         }},
+        {"suggest without buffer",
+         [&] {
+             SpellResult r = result;
+             r.Buffer = nullptr;
+             return lib.check(id, SpellCmdSuggest, &input, &r);
+         }},
+        {"suggest with tiny buffer",
+         [&] {
+             SpellResult r = result;
+             r.BufferSize = 1;
+             return lib.check(id, SpellCmdSuggest, &input, &r);
+         }},
+        {"open missing dictionary",
+         [&] {
+             MainDictRecord m{};
+             return lib.openMdr(id, "/nonexistent/pl.dic", nullptr, 0, 1, 1045, &m);
+         }},
+        {"open null dictionary",
+         [&] {
+             MainDictRecord m{};
+             return lib.openMdr(id, nullptr, nullptr, 0, 1, 1045, &m);
+         }},
+        {"open without record",
+         [&] { return lib.openMdr(id, PolishDictionary.c_str(), nullptr, 0, 1, 1045, nullptr); }},
+        {"multi-byte code page",
+         [&] {
+             MainDictRecord m{};
+             return lib.openMdr(id, PolishDictionary.c_str(), nullptr, 0, 1, 1041, &m);
+         }},
         {"close unknown main dict", [&] { return lib.closeMdr(id, &badMdr); }},
-        {"open null user dict", [&] { return lib.openUdr(id, nullptr, 1, IgnoreAlwaysList, &out, nullptr); }},
-        {"open user dict without id", [&] { return lib.openUdr(id, workFile("x.dic").c_str(), 1, IgnoreAlwaysList, nullptr, nullptr); }},
+        {"open null user dict",
+         [&] { return lib.openUdr(id, nullptr, 1, IgnoreAlwaysList, &out, nullptr); }},
+        {"open user dict without id",
+         [&] {
+             return lib.openUdr(id, workFile("x.dic").c_str(), 1, IgnoreAlwaysList, nullptr,
+                                nullptr);
+         }},
         {"add to unknown list", [&] { return lib.addUdr(id, 0x4242, "kot"); }},
         {"add null word", [&] { return lib.addUdr(id, udr, nullptr); }},
         {"add empty word", [&] { return lib.addUdr(id, IgnoreAlwaysList, ""); }},
         {"add word with a line break", [&] { return lib.addUdr(id, udr, "kot\npies"); }},
         {"change into unknown list", [&] { return lib.addChangeUdr(id, udr, "kot", "pies"); }},
-        {"change without replacement", [&] { return lib.addChangeUdr(id, ChangeOnceList, "kot", nullptr); }},
+        {"change without replacement",
+         [&] { return lib.addChangeUdr(id, ChangeOnceList, "kot", nullptr); }},
         {"close unknown user dict", [&] { return lib.closeUdr(id, 0x4242, 1); }},
         {"size without count", [&] { return lib.getSizeUdr(id, udr, nullptr); }},
         {"list without result", [&] { return lib.getListUdr(id, udr, 0, nullptr); }},
@@ -449,25 +523,33 @@ TEST_F(EngineTest, AgreesWithHunspellCommandLine)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"pl_PL", 1045,
-         {"Zobacz http://example.com/ksiązka albo napisz: jan.kowalsky@poczta.pl, plik /usr/share/ksiązka.txt",
-          "Słowo&agrave;x i rock'n'roll oraz l’hôpital; ktróry: abc/ktróry/ksiązka i MM/DD/[CC]YY",
-          "Mam 3koty i 12ksiązek w 2024r. (ktróry) „ksiązka” – C:\\Windows\\ksiązka dalej ktróry"},
-         },
-        {"en_US", 1033,
+        {
+            "pl_PL",
+            1045,
+            {"Zobacz http://example.com/ksiązka albo napisz: jan.kowalsky@poczta.pl, plik "
+             "/usr/share/ksiązka.txt",
+             "Słowo&agrave;x i rock'n'roll oraz l’hôpital; ktróry: abc/ktróry/ksiązka i "
+             "MM/DD/[CC]YY",
+             "Mam 3koty i 12ksiązek w 2024r. (ktróry) „ksiązka” – C:\\Windows\\ksiązka dalej "
+             "ktróry"},
+        },
+        {"en_US",
+         1033,
          {"I can’t beleive it's 5pm, teh dogs’ tails and rock'n'roll 'quoted' words",
-          "e-mail the well-known bloog at ftp://x.org/teh or C:\\Windows\\systme and include/stdio.h ok",
+          "e-mail the well-known bloog at ftp://x.org/teh or C:\\Windows\\systme and "
+          "include/stdio.h ok",
           "naïve cafés &eacute;clair &aring;ngstrom 3rd 10km x86 teh: mistaek"}},
     };
     for (const Case &c : cases) {
-        const std::string dictionary = std::string("/usr/share/hunspell/") + c.dictionaryName + ".dic";
+        const std::string dictionary =
+            std::string("/usr/share/hunspell/") + c.dictionaryName + ".dic";
         const std::string input = workFile(std::string("agree-") + c.dictionaryName + ".txt");
         std::string text;
         for (const auto &line : c.lines)
             text += line + "\n";
         writeFile(input, text);
-        const std::string command =
-            std::string("LC_ALL=C.UTF-8 hunspell -d ") + c.dictionaryName + " -l < '" + input + "' 2>/dev/null";
+        const std::string command = std::string("LC_ALL=C.UTF-8 hunspell -d ") + c.dictionaryName +
+                                    " -l < '" + input + "' 2>/dev/null";
         FILE *pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string expected;

@@ -19,12 +19,12 @@ namespace {
 
 void *load(const char *name)
 {
-    const QByteArray path = QFile::encodeName(zorvik::test::buildPath(QStringLiteral("lib/") + QLatin1String(name)));
+    const QByteArray path =
+        QFile::encodeName(zorvik::test::buildPath(QStringLiteral("lib/") + QLatin1String(name)));
     return dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
 }
 
-template <typename T>
-T sym(void *handle, const char *name)
+template <typename T> T sym(void *handle, const char *name)
 {
     return reinterpret_cast<T>(dlsym(handle, name));
 }
@@ -48,7 +48,7 @@ TEST(ScriptedEngineTest, AnswersAsScriptedAndLogsTheCalls)
     EXPECT_EQ(udr, ScriptedEngineUserDictId);
 
     sym<ScriptedEnginePushCheckResultFn>(lib, "ScriptedEngine_PushCheckResult")(srcChangeOnce, 4, 3,
-                                                                                  "kit\0kat\0");
+                                                                                "kit\0kat\0");
     sym<ScriptedEnginePushSuggestResultFn>(lib, "ScriptedEngine_PushSuggestResult")(0, "kot\0");
     char buffer[32];
     SpellResult result{};

@@ -197,7 +197,9 @@ SCRIPTED_EXPORT std::uint32_t SpellCheck(std::uint32_t, std::uint32_t command,
     if (queue.empty()) {
         deliver({command == SpellCmdCheck ? std::uint16_t(srcNoError)
                                           : std::uint16_t(srcNoMoreSuggestions),
-                 0, 0, {}},
+                 0,
+                 0,
+                 {}},
                 result);
     } else {
         deliver(queue.front(), result);
@@ -243,8 +245,8 @@ SCRIPTED_EXPORT std::uint32_t SpellOpenUdr(std::uint32_t, const char *path, std:
                                            std::uint32_t *readOnly)
 {
     std::lock_guard lock(state().mutex);
-    if (const std::uint32_t r = enter("SpellOpenUdr " + str(path) + " " + std::to_string(create)
-                                      + " " + std::to_string(propertyType)))
+    if (const std::uint32_t r = enter("SpellOpenUdr " + str(path) + " " + std::to_string(create) +
+                                      " " + std::to_string(propertyType)))
         return r;
     if (userDictId)
         *userDictId = ScriptedEngineUserDictId;
@@ -259,12 +261,12 @@ SCRIPTED_EXPORT std::uint32_t SpellAddUdr(std::uint32_t, std::uint32_t listId, c
     return enter("SpellAddUdr " + std::to_string(listId) + " " + str(word));
 }
 
-SCRIPTED_EXPORT std::uint32_t SpellAddChangeUdr(std::uint32_t, std::uint32_t listId, const char *word,
-                                                const char *replacement)
+SCRIPTED_EXPORT std::uint32_t SpellAddChangeUdr(std::uint32_t, std::uint32_t listId,
+                                                const char *word, const char *replacement)
 {
     std::lock_guard lock(state().mutex);
-    return enter("SpellAddChangeUdr " + std::to_string(listId) + " " + str(word) + " "
-                 + str(replacement));
+    return enter("SpellAddChangeUdr " + std::to_string(listId) + " " + str(word) + " " +
+                 str(replacement));
 }
 
 SCRIPTED_EXPORT std::uint32_t SpellDelUdr(std::uint32_t, std::uint32_t listId, const char *word)
@@ -279,7 +281,8 @@ SCRIPTED_EXPORT std::uint32_t SpellClearUdr(std::uint32_t, std::uint32_t listId)
     return enter("SpellClearUdr " + std::to_string(listId));
 }
 
-SCRIPTED_EXPORT std::uint32_t SpellGetSizeUdr(std::uint32_t, std::uint32_t listId, std::uint32_t *count)
+SCRIPTED_EXPORT std::uint32_t SpellGetSizeUdr(std::uint32_t, std::uint32_t listId,
+                                              std::uint32_t *count)
 {
     std::lock_guard lock(state().mutex);
     if (const std::uint32_t r = enter("SpellGetSizeUdr " + std::to_string(listId)))
