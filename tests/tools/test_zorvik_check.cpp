@@ -309,13 +309,14 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
     EXPECT_EQ(box->check({"--lang", "en_US", "--list", "--html", html}).out, QStringLiteral("wrodz\n"));
     EXPECT_TRUE(box->check({"--lang", "en_US", "--list", html}).out.contains(QStringLiteral("qxzv")));
 
-    // ">" and "|" start lines that are not checked; a line that begins with a space is.
-    const QString quoted = box->write(QStringLiteral("q.txt"), "> qxza\n| qxzb\n > qxzc\n# qxzd\n");
+    // ">" and "|" start lines that are not checked; a line that begins with a space is;
+    // after a finding the rest of its line counts as a line start.
+    const QString quoted = box->write(QStringLiteral("q.txt"), "> qxza\n| qxzb\n > qxzc\n# qxzd\nqxze|qxzf\n");
     struct Case { QStringList args; QString out; };
     const Case cases[] = {
-        {{}, QStringLiteral("qxzc\nqxzd\n")},
-        {{"--ignore-prefixes", ""}, QStringLiteral("qxza\nqxzb\nqxzc\nqxzd\n")},
-        {{"--ignore-prefixes", "#"}, QStringLiteral("qxza\nqxzb\nqxzc\n")},
+        {{}, QStringLiteral("qxzc\nqxzd\nqxze\n")},
+        {{"--ignore-prefixes", ""}, QStringLiteral("qxza\nqxzb\nqxzc\nqxzd\nqxze\nqxzf\n")},
+        {{"--ignore-prefixes", "#"}, QStringLiteral("qxza\nqxzb\nqxzc\nqxze\nqxzf\n")},
     };
     for (const Case &c : cases) {
         const ToolRun r = box->check(QStringList{"--lang", "en_US", "--list"} + c.args + QStringList{quoted});
@@ -325,7 +326,7 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
     // The user dictionary's words are accepted; a missing one is an error, not created.
     const QString words = box->write(QStringLiteral("words.dic"), "qxza\nqxzc\n");
     ToolRun r = box->check({"--lang", "en_US", "--list", "--ignore-prefixes", "", "--user-dict", words, quoted});
-    EXPECT_EQ(r.out, QStringLiteral("qxzb\nqxzd\n")) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("qxzb\nqxzd\nqxze\nqxzf\n")) << qPrintable(r.err);
     r = box->check({"--lang", "en_US", "--user-dict", box->path("none.dic"), quoted});
     expectOneLineError(r, QStringLiteral("none.dic"));
     EXPECT_FALSE(QFileInfo::exists(box->path("none.dic")));

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <unistd.h>
 
@@ -13,6 +14,13 @@ namespace zorvik::check {
 namespace {
 
 constexpr qint64 BlockSize = 1 << 20;
+// The checker counts positions in 32 bits.
+constexpr qint64 MaxTextLength = std::numeric_limits<std::int32_t>::max() - 16;
+
+QString tooLarge()
+{
+    return QStringLiteral("too large: the checker takes at most %1 characters").arg(MaxTextLength);
+}
 
 QString systemError(int err)
 {
@@ -46,6 +54,8 @@ ReadResult readInput(const QString &path)
     // One UTF-16 unit per byte at most (plus what the decoder may hold back), so a
     // regular file is decoded into a string that never grows.
     const qint64 size = isStdin ? 0 : file.size();
+    if (size > MaxTextLength)
+        return {std::nullopt, tooLarge()};
     if (size > 0)
         input.text.reserve(static_cast<qsizetype>(size) + 4);
 
@@ -66,6 +76,8 @@ ReadResult readInput(const QString &path)
         const QByteArrayView bytes(block.constData(), n);
         const qsizetype used = input.text.size();
         const qsizetype room = decoder.requiredSpace(n);
+        if (used + room > MaxTextLength + 4)
+            return {std::nullopt, tooLarge()};
         if (used + room > input.text.capacity())
             input.text.reserve(std::max(used + room, input.text.capacity() * 2));
         input.text.resize(used + room);
