@@ -32,7 +32,7 @@ void RecordingReporter::ReportRuns(const std::vector<Run> &runs)
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs) {
         if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-            m_seconds[r.benchmark_name()] = r.GetAdjustedRealTime() *
+            m_seconds[r.benchmark_name()] = r.GetAdjustedRealTime() /
                                             benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 }

@@ -6,6 +6,9 @@
 //   engine-warm/<lang>  the same pass again with the word cache filled
 //   plain-loop/<lang>   a C++ loop that splits the text (in the dictionary's encoding) into
 //                       runs of letters and calls Hunspell::spell on each
+//   pipeline/<lang>     the whole check run of the program: TSpellChecker over the text in a
+//                       memo, the CSAPI speller, the engine library, going on after each
+//                       finding; a fresh copy of the dictionary (loaded before the timing)
 //   hunspell-l/<lang>   `hunspell -d <dict> -l` on the file, as a process (its own dictionary
 //                       load included; the load alone, on an empty input, is given apart)
 // Dictionary loads are timed apart (load_ms) and not in the rates. Words per second use one
@@ -17,8 +20,14 @@
 // which Hunspell has a suggestion. Last, the agreement of the engine's findings with
 // `hunspell -l` on both corpora (options 0).
 
+#include "benchhost.h"
 #include "benchsupport.h"
 #include "csapi.h"
+#include "engine/csapispeller.h"
+#include "engine/proofingtools.h"
+#include "engine/spellchecker.h"
+#include "platform/memocontrol.h"
+#include "platform/registry.h"
 
 #include <hunspell/hunspell.hxx>
 #include <unicode/uchar.h>
@@ -311,6 +320,46 @@ void engineBench(benchmark::State &state, const std::string &name, bool warm)
     results["load/" + name] = instance.loadMs;
 }
 
+// The program's own check run over the whole text.
+void pipelineBench(benchmark::State &state, const std::string &name)
+{
+    Language &l = languages[name];
+    {
+        zorvik::platform::Registry registry;
+        zorvik::platform::RegistryKey key = registry.createKey(zorvik::SpellingKeyPath(l.lcid));
+        key.writeString(QStringLiteral("Engine"),
+                        QStringLiteral(ZORVIK_BINARY_DIR "/lib/" SPELL_ENGINE_LIBRARY_NAME));
+        key.writeString(QStringLiteral("Dictionary"),
+                        QString::fromStdString(freshDictionary(l.dictionary)));
+        zorvik::OpenCustomDictionariesKey(registry).writeString(
+            QStringLiteral("1"), QString::fromStdString(tempRoot() + "/CUSTOM.DIC"));
+    }
+    // Paragraphs end in a carriage return, as in the program's editor.
+    QString text = QString::fromStdString(l.utf8);
+    text.replace(u'\n', u'\r');
+    zorvik::platform::MemoControl edit(text, QStringLiteral("RichEdit1"));
+    zorvik::bench::NullHost host;
+    zorvik::TSpellChecker checker(&host);
+    checker.Language = l.lcid;
+    checker.Options = zorvik::TSpellOptions{};
+    const auto load0 = Clock::now();
+    QStringList list;
+    checker.GetSuggestions(QStringLiteral("a"), list, l.lcid); // makes the speller: loads
+    results["pipelineload/" + name] = ms(Clock::now() - load0);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double c0 = threadCpuMs();
+        checker.Check(&edit);
+        while (host.closed == 0)
+            checker.ContinueCheck();
+        cpu["pipeline/" + name].push_back(threadCpuMs() - c0);
+        passes["pipeline/" + name].push_back(ms(Clock::now() - t0));
+    }
+    state.counters["findings"] = static_cast<double>(host.findings);
+    if (host.messages != 0)
+        state.SkipWithError("the speller could not be made");
+}
+
 void plainLoopBench(benchmark::State &state, const std::string &name)
 {
     Language &l = languages[name];
@@ -462,6 +511,10 @@ void agreementReport()
 
 int main(int argc, char **argv)
 {
+    // The check runs find the engine through a registry of their own.
+    setenv("XDG_CONFIG_HOME", (tempRoot() + "/config").c_str(), 1);
+    zorvik::UseCSAPISpellers();
+    zorvik::TSpellChecker::RegisterStandardEditClasses();
     prepare("pl", "pl_PL", 1045, "cp1250", "ISO-8859-2");
     prepare("en", "en_US", 1033, "cp1252", "UTF-8");
     for (const std::string name : {"pl", "en"}) {
@@ -473,6 +526,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("engine-warm/" + name).c_str(), engineBench, name, true)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark(("pipeline/" + name).c_str(), pipelineBench, name)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(false);
         benchmark::RegisterBenchmark(("plain-loop/" + name).c_str(), plainLoopBench, name)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
@@ -521,6 +579,14 @@ int main(int argc, char **argv)
                                         engine / plain, ">= 0.833", engine / plain >= 1 / 1.2);
         ok &= zorvik::bench::reportGoal(name + ": engine speed / hunspell -l speed", engine / cli,
                                         ">= 2", engine / cli >= 2);
+        const double pipeline = rate("pipeline");
+        std::printf("%s: whole check run (TSpellChecker, CSAPI speller, engine) %.0f w/s, by CPU "
+                    "time %.0f w/s; its dictionary load %.0f ms\n",
+                    name.c_str(), pipeline, cpuRate("pipeline"), results["pipelineload/" + name]);
+        ok &= zorvik::bench::reportGoal(name + ": plain loop time / whole check run time",
+                                        pipeline / plain, ">= 0.833", pipeline / plain >= 1 / 1.2);
+        ok &= zorvik::bench::reportGoal(name + ": whole check run speed / hunspell -l speed",
+                                        pipeline / cli, ">= 2", pipeline / cli >= 2);
     }
     suggestReport();
     agreementReport();

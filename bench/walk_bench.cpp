@@ -1,6 +1,7 @@
 // How fast the checker walks a text when the speller finds nothing, against what
 // Hunspell needs to check the same text word by word.
 
+#include "benchhost.h"
 #include "benchsupport.h"
 #include "engine/checkhost.h"
 #include "engine/spellchecker.h"
@@ -47,37 +48,9 @@ protected:
     QString DoGetErrorWord() override { return {}; }
 };
 
-class NullHost : public ISpellCheckHost
-{
-public:
-    QString ignoreLinePrefixes() const override { return QStringLiteral(">|"); }
-    bool copyAllWhenDone() const override { return false; }
-    bool monitorClipboard() const override { return true; }
-    void setMonitorClipboard(bool) override {}
-    int wordCount() const override { return 2; }
-    bool errorSeen() const override { return false; }
-    void setErrorSeen(bool) override {}
-    bool oneWordMode() const override { return false; }
-    bool suggestionsContain(const QString &) const override { return false; }
-    void insertSuggestionFirst(const QString &) override {}
-    void focusSuggestionGroup() override {}
-    void ShowMisspelling(const QString &) override {}
-    void ShowNotice(const QString &) override {}
-    void ShowRepeatedWord() override {}
-    void ConfirmTextCorrect(int) override { ++confirmed; }
-    bool isVisible() const override { return false; }
-    void close() override {}
-    QString editorText() const override { return {}; }
-    void setClipboardText(const QString &) override {}
-    void setBusyCursor(bool) override {}
-    void showInformation(const QString &, const QString &) override {}
-    void requestTermination() override {}
-    int confirmed = 0;
-};
-
 void walk(benchmark::State &state, platform::IEditControl &edit)
 {
-    NullHost host;
+    bench::NullHost host;
     for (auto _ : state) {
         TSpellChecker checker(&host);
         checker.Language = 1045;
