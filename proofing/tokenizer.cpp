@@ -13,9 +13,20 @@ constexpr std::string_view Latin1Entities[] = {
     "&aring;",  "&aelig;",  "&egrave;", "&ecirc;",  "&igrave;", "&iuml;",  "&eth;",    "&ntilde;",
     "&ograve;", "&oslash;", "&ugrave;", "&thorn;",  "&yuml;"};
 
+constexpr std::array<bool, 256> makeUrlChars()
+{
+    std::array<bool, 256> table{};
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        table[c] = true;
+    for (const char c : std::string_view("-_\\.:/~%*$[]?!"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+constexpr std::array<bool, 256> UrlChars = makeUrlChars();
+
 bool isUrlChar(unsigned char c)
 {
-    return (c >= '0' && c <= '9') || (c != 0 && std::strchr("-_\\.:/~%*$[]?!", c) != nullptr);
+    return UrlChars[c];
 }
 
 } // namespace
@@ -44,8 +55,6 @@ TokenizerConfig TokenizerConfig::make(const ByteCharset &codePage, const std::u3
 Tokenizer::Tokenizer(const TokenizerConfig &config, std::string_view text, size_t from)
     : m_config(config), m_text(text), m_head(from)
 {
-    if (text.find_first_of("/@:") != std::string_view::npos)
-        markUrls();
 }
 
 size_t Tokenizer::entityLength(size_t pos) const
@@ -60,41 +69,40 @@ size_t Tokenizer::entityLength(size_t pos) const
     return 0;
 }
 
-void Tokenizer::markUrls()
+bool Tokenizer::inUrl(size_t token)
 {
+    // The run of word and URL characters around the token, found once per run: it
+    // starts at its first word character or "/" after a character outside the run,
+    // and is a URL (or path, or address) when it starts with "/" or holds "@", ":\\"
+    // or "://". Only the run around a word is read, so a call costs what it consumes.
+    if (token >= m_runStart && token < m_runEnd)
+        return m_runIsUrl;
     const size_t n = m_text.size();
-    m_url.assign(n + 1, false);
     auto at = [&](size_t i) -> unsigned char {
         return i < n ? static_cast<unsigned char>(m_text[i]) : 0;
     };
-    int state = 0;
-    size_t start = 0;
-    bool url = false;
-    for (size_t head = 0;; ++head) {
-        const unsigned char c = at(head);
-        if (state == 0) {
-            if (isWordChar(head)) {
-                state = 1;
-                start = head;
-            } else if (c == '/') { // Unix path
-                state = 1;
-                start = head;
-                url = true;
-            }
-        } else if (c == '@' || (c == ':' && at(head + 1) == '\\') ||
-                   (c == ':' && at(head + 1) == '/' && at(head + 2) == '/')) {
-            url = true; // e-mail address, Windows path, URL
-        } else if (!(isWordChar(head) || isUrlChar(c))) {
-            state = 0;
-            if (url)
-                std::fill(m_url.begin() + static_cast<std::ptrdiff_t>(start),
-                          m_url.begin() + static_cast<std::ptrdiff_t>(head), true);
-            url = false;
-        }
-        m_url[head] = false;
-        if (head >= n)
-            return;
+    // "@" continues a run (it makes it an address) but never starts one.
+    auto inRun = [&](size_t i) {
+        return i < n && (isWordChar(i) || isUrlChar(at(i)) || at(i) == '@');
+    };
+    size_t begin = token;
+    while (begin > 0 && inRun(begin - 1))
+        --begin;
+    while (begin < token && !isWordChar(begin) && at(begin) != '/')
+        ++begin;
+    size_t end = token;
+    while (inRun(end))
+        ++end;
+    bool url = at(begin) == '/';
+    for (size_t i = begin + 1; i < end && !url; ++i) {
+        const unsigned char c = at(i);
+        url = c == '@' || (c == ':' && at(i + 1) == '\\') ||
+              (c == ':' && at(i + 1) == '/' && at(i + 2) == '/');
     }
+    m_runStart = begin;
+    m_runEnd = end;
+    m_runIsUrl = url;
+    return url;
 }
 
 bool Tokenizer::next(size_t &start, size_t &end)
@@ -124,10 +132,9 @@ bool Tokenizer::next(size_t &start, size_t &end)
         } else if (!isWordChar(m_head)) {
             m_state = 0;
             size_t e = m_head;
-            const bool inUrl = !m_url.empty() && m_url[m_token];
             if (e > m_token && m_text[e - 1] == ':')
                 --e; // Hunspell drops a final colon (Finnish and Swedish suffixes)
-            if (!inUrl && e > m_token) {
+            if (e > m_token && !inUrl(m_token)) {
                 start = m_token;
                 end = e;
                 return true;

@@ -53,12 +53,14 @@ public:
     }
 
 private:
-    void markUrls();
+    bool inUrl(size_t token);
     size_t entityLength(size_t pos) const;
 
     const TokenizerConfig &m_config;
     std::string_view m_text;
-    std::vector<bool> m_url; // empty when the text cannot hold a URL
+    size_t m_runStart = 0; // the last run of word and URL characters looked at
+    size_t m_runEnd = 0;
+    bool m_runIsUrl = false;
     size_t m_head = 0;
     size_t m_token = 0;
     int m_state = 0;
