@@ -1,6 +1,5 @@
 #include "codepage.h"
 
-#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
@@ -11,6 +10,7 @@
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
+#include <map>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcCodePage, "zorvik.platform.codepage")
@@ -229,17 +229,15 @@ CodePage::CodePage(int number) : m_number(number) {}
 const CodePage *CodePage::get(int codePage)
 {
     static QMutex mutex;
-    static QHash<int, const CodePage *> pages; // never freed: process-wide tables
+    // Made once per code page and kept for the life of the process.
+    static std::map<int, std::unique_ptr<CodePage>> pages;
     QMutexLocker lock(&mutex);
-    if (const auto it = pages.constFind(codePage); it != pages.cend())
-        return it.value();
-    auto *page = new CodePage(codePage);
-    if (!page->init()) {
-        delete page;
-        page = nullptr;
-    }
-    pages.insert(codePage, page);
-    return page;
+    if (const auto it = pages.find(codePage); it != pages.end())
+        return it->second.get();
+    std::unique_ptr<CodePage> page(new CodePage(codePage));
+    if (!page->init())
+        page.reset();
+    return pages.emplace(codePage, std::move(page)).first->second.get();
 }
 
 bool CodePage::init()
