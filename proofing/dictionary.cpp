@@ -1,4 +1,5 @@
 #include "dictionary.h"
+#include "paths.h"
 
 #include "csapi.h"
 
@@ -16,14 +17,6 @@ using namespace zorvik::csapi;
 
 // Cap of the word cache; natural text needs far fewer distinct words.
 constexpr size_t MaxCachedWords = 1u << 20;
-
-std::string canonicalPath(const std::string &path)
-{
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "userdictionary.h"
+#include "paths.h"
 
 #include "codepages.h"
 #include "csapi.h"
@@ -65,14 +66,6 @@ std::string trimmed(const std::string &line)
         return {};
     const auto last = line.find_last_not_of(" \t\r");
     return line.substr(first, last - first + 1);
-}
-
-std::string canonicalPath(const std::string &path)
-{
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
 }
 
 } // namespace

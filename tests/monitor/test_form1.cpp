@@ -26,23 +26,13 @@
 #include <sys/resource.h>
 #include <vector>
 
+using zorvik::test::readFileBytes;
+using zorvik::test::writeFileBytes;
+
 using namespace zorvik;
 using platform::MessageBox;
 
 namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 const QString Ini = QStringLiteral("Zorvik.ini");
 } // namespace
 
@@ -112,7 +102,7 @@ TEST_F(Form1Test, FirstRunWritesTheFirstRunRecord)
 {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     auto form = std::make_unique<TForm1>();
-    const QByteArray file = fileBytes(Ini);
+    const QByteArray file = readFileBytes(Ini);
     ASSERT_EQ(file.size(), 984);
 
     // Every byte of the expected image, the date taken from the file after checking it.
@@ -174,7 +164,7 @@ TEST_F(Form1Test, FirstRunWritesTheFirstRunRecord)
     // The end saves the counted start and the default language "none".
     form.reset();
     TSettings saved;
-    saved.fromBytes(fileBytes(Ini));
+    saved.fromBytes(readFileBytes(Ini));
     EXPECT_EQ(saved.RunCount, 1u);
     EXPECT_EQ(saved.DefaultLanguage, 255);
 }
@@ -192,7 +182,7 @@ TEST_F(Form1Test, OfferKeepsOnlyInstalledLanguages)
     const Case cases[] = {{1, 1, 1}, {0, 0, 0}, {2, 255, -1}, {5, 255, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.storedDefault));
-        writeBytes(Ini, record({1033, 1049, 1045}, c.storedDefault).toBytes());
+        ASSERT_TRUE(writeFileBytes(Ini, record({1033, 1049, 1045}, c.storedDefault).toBytes()));
         auto form = std::make_unique<TForm1>();
         EXPECT_EQ(form->Settings.Languages[45], 0);
         EXPECT_EQ(form->Settings.Languages[6], 1033);
@@ -211,9 +201,9 @@ TEST_F(Form1Test, OfferKeepsOnlyInstalledLanguages)
             EXPECT_EQ(form->GetDefLangName(), LanguageName(1045));
         }
         // The file loses the dropped language at the next save, here the end.
-        EXPECT_EQ(fileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray("\x19\x04", 2));
+        EXPECT_EQ(readFileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray("\x19\x04", 2));
         form.reset();
-        EXPECT_EQ(fileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray(2, '\0'));
+        EXPECT_EQ(readFileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray(2, '\0'));
     }
     // The language's own key only: no fall-back to the primary language.
     TForm1 form;
@@ -229,7 +219,7 @@ TEST_F(Form1Test, MoreThanSevenLanguagesFillOnlySevenSlots)
     install(nine);
     for (std::uint8_t storedDefault : {std::uint8_t(6), std::uint8_t(7), std::uint8_t(8)}) {
         SCOPED_TRACE(int(storedDefault));
-        writeBytes(Ini, record(nine, storedDefault).toBytes());
+        ASSERT_TRUE(writeFileBytes(Ini, record(nine, storedDefault).toBytes()));
         auto form = std::make_unique<TForm1>();
         QStringList firstSeven;
         for (TLanguage id : {1078, 1052, 3081, 4105, 5129, 7177, 1033})
@@ -252,13 +242,13 @@ TEST_F(Form1Test, WindowComesBackAtSignedPositions)
     s.WindowTop = static_cast<std::uint16_t>(-20);
     s.EditorWidth = 250;
     s.EditorVisible = true;
-    writeBytes(Ini, s.toBytes());
+    ASSERT_TRUE(writeFileBytes(Ini, s.toBytes()));
     auto form = std::make_unique<TForm1>();
     EXPECT_EQ(form->pos(), QPoint(-50, -20));
     EXPECT_EQ(form->RichPanel->width(), 250);
     form.reset();
     TSettings saved;
-    saved.fromBytes(fileBytes(Ini));
+    saved.fromBytes(readFileBytes(Ini));
     EXPECT_EQ(saved.WindowLeft, 0xFFCE);
     EXPECT_EQ(saved.WindowTop, 0xFFEC);
     EXPECT_EQ(saved.EditorWidth, 250);
@@ -268,13 +258,13 @@ TEST_F(Form1Test, HiddenEditorKeepsItsWidthAcrossStarts)
 {
     TSettings s = record({}, 0);
     s.EditorWidth = 280;
-    writeBytes(Ini, s.toBytes());
+    ASSERT_TRUE(writeFileBytes(Ini, s.toBytes()));
     auto form = std::make_unique<TForm1>();
     EXPECT_FALSE(form->Settings.EditorVisible);
     EXPECT_EQ(form->width(), form->Panel1->width() + TCheckWindow::PicPanelWidth);
     form.reset();
     TSettings saved;
-    saved.fromBytes(fileBytes(Ini));
+    saved.fromBytes(readFileBytes(Ini));
     EXPECT_EQ(saved.EditorWidth, 280);
 }
 
@@ -287,7 +277,7 @@ TEST_F(Form1Test, ShortAndLongFilesReadNothingPastTheirEnd)
     const QByteArray whole = s.toBytes();
 
     // A file cut inside WordOkSound: what it holds is read, the rest takes first-run values.
-    writeBytes(Ini, whole.left(62));
+    ASSERT_TRUE(writeFileBytes(Ini, whole.left(62)));
     {
         auto form = std::make_unique<TForm1>();
         EXPECT_FALSE(form->Settings.MonitorClipboard);
@@ -295,21 +285,21 @@ TEST_F(Form1Test, ShortAndLongFilesReadNothingPastTheirEnd)
         EXPECT_EQ(form->Settings.RunCount, 1u);
         EXPECT_EQ(form->Settings.IgnoreLinePrefixes.text(), QStringLiteral(">|"));
         EXPECT_EQ(form->Settings.TextOkSound.text(), QStringLiteral("TekstOk.wav"));
-        EXPECT_EQ(fileBytes(Ini).size(), 62); // loading does not rewrite it
+        EXPECT_EQ(readFileBytes(Ini).size(), 62); // loading does not rewrite it
     }
-    EXPECT_EQ(fileBytes(Ini).size(), 984);
+    EXPECT_EQ(readFileBytes(Ini).size(), 984);
 
     // A longer file: the record is its first 984 bytes; the save writes the record only.
-    writeBytes(Ini, whole + QByteArray(500, '\x7F'));
+    ASSERT_TRUE(writeFileBytes(Ini, whole + QByteArray(500, '\x7F')));
     {
         auto form = std::make_unique<TForm1>();
         EXPECT_EQ(form->Settings.RunCount, 42u);
         EXPECT_EQ(form->Settings.WordOkSound.text(), QStringLiteral("Mój.wav"));
     }
-    EXPECT_EQ(fileBytes(Ini).size(), 984);
+    EXPECT_EQ(readFileBytes(Ini).size(), 984);
 
     // An empty file.
-    writeBytes(Ini, {});
+    ASSERT_TRUE(writeFileBytes(Ini, {}));
     {
         auto form = std::make_unique<TForm1>();
         EXPECT_TRUE(form->Settings.MonitorClipboard);
@@ -321,7 +311,7 @@ TEST_F(Form1Test, ShortAndLongFilesReadNothingPastTheirEnd)
 TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheOldFile)
 {
     auto form = std::make_unique<TForm1>();
-    const QByteArray old = fileBytes(Ini);
+    const QByteArray old = readFileBytes(Ini);
     form->Settings.RunCount = 99;
 
     struct rlimit saved
@@ -342,7 +332,7 @@ TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(boxes[0].icon, MessageBox::Icon::Information);
     EXPECT_TRUE(boxes[0].text.startsWith(
         QStringLiteral("Nie udało się zapisać ustawień w pliku Zorvik.ini.")));
-    EXPECT_EQ(fileBytes(Ini), old);
+    EXPECT_EQ(readFileBytes(Ini), old);
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{Ini});
 }
 
@@ -354,7 +344,7 @@ TEST_F(Form1Test, EveryTenthStartArmsTheAboutTimer)
         SCOPED_TRACE(stored);
         TSettings s = record({}, 0);
         s.RunCount = stored;
-        writeBytes(Ini, s.toBytes());
+        ASSERT_TRUE(writeFileBytes(Ini, s.toBytes()));
         auto form = std::make_unique<TForm1>();
         EXPECT_EQ(form->Settings.RunCount, stored + 1);
         EXPECT_EQ(form->AboutTimer->isActive(), armed);
@@ -424,7 +414,7 @@ TEST_F(Form1Test, TrayDefaultItemFollowsTheSettings)
         SCOPED_TRACE(name);
         TSettings s = record({}, 0);
         s.TrayDefaultItem = tag;
-        writeBytes(Ini, s.toBytes());
+        ASSERT_TRUE(writeFileBytes(Ini, s.toBytes()));
         TForm1 form;
         ASSERT_NE(form.PopupMenu->defaultAction(), nullptr);
         EXPECT_EQ(form.PopupMenu->defaultAction()->objectName(), QLatin1String(name));
@@ -437,7 +427,7 @@ TEST_F(Form1Test, MissingPictureLibraryEndsTheProgramAfterLoadingTheSettings)
     TResourceLibrary::setFolder(empty.path());
     TSettings s = record({}, 255);
     s.RunCount = 5;
-    writeBytes(Ini, s.toBytes());
+    ASSERT_TRUE(writeFileBytes(Ini, s.toBytes()));
     auto form = std::make_unique<TForm1>();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text,
@@ -447,7 +437,7 @@ TEST_F(Form1Test, MissingPictureLibraryEndsTheProgramAfterLoadingTheSettings)
     EXPECT_TRUE(form->terminationRequested());
     EXPECT_EQ(form->Settings.RunCount, 5u); // the start is not counted
     form.reset();
-    EXPECT_EQ(fileBytes(Ini), s.toBytes()); // written back unchanged
+    EXPECT_EQ(readFileBytes(Ini), s.toBytes()); // written back unchanged
 }
 
 TEST_F(Form1Test, ContentTestOfAboutLibraryEndsTheProgramAtTheSecondTick)

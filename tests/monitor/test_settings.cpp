@@ -12,22 +12,12 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using zorvik::test::readFileBytes;
+using zorvik::test::writeFileBytes;
+
 using namespace zorvik;
 
 namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 // A record image with a distinct value in every byte.
 QByteArray patternImage()
 {
@@ -188,12 +178,12 @@ protected:
 
 TEST_F(SettingsFile, WriteReplacesTheFileAndLeavesNoTemporaries)
 {
-    writeBytes(m_path, QByteArray(500, 'x'));
+    ASSERT_TRUE(writeFileBytes(m_path, QByteArray(500, 'x')));
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray image = patternImage();
     QString error;
     ASSERT_TRUE(writeSettingsFile(m_path, image, &error)) << qPrintable(error);
-    EXPECT_EQ(fileBytes(m_path), image);
+    EXPECT_EQ(readFileBytes(m_path), image);
     EXPECT_EQ(QFileInfo(m_path).permissions(),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zorvik.ini")});
@@ -207,16 +197,16 @@ TEST_F(SettingsFile, WriteReplacesTheFileAndLeavesNoTemporaries)
 TEST_F(SettingsFile, ReadsAtMostOneRecord)
 {
     EXPECT_FALSE(readSettingsFile(m_path).exists);
-    writeBytes(m_path, patternImage() + QByteArray(1000, 'z'));
+    ASSERT_TRUE(writeFileBytes(m_path, patternImage() + QByteArray(1000, 'z')));
     EXPECT_EQ(readSettingsFile(m_path).bytes, patternImage());
-    writeBytes(m_path, QByteArray(10, 'a'));
+    ASSERT_TRUE(writeFileBytes(m_path, QByteArray(10, 'a')));
     EXPECT_EQ(readSettingsFile(m_path).bytes, QByteArray(10, 'a'));
 }
 
 TEST_F(SettingsFile, InterruptedWriteLeavesTheOldFileWhole)
 {
     const QByteArray old = patternImage();
-    writeBytes(m_path, old);
+    ASSERT_TRUE(writeFileBytes(m_path, old));
     QByteArray fresh(static_cast<qsizetype>(SettingsSize), '\x55');
 
     // The file size limit makes the write of the new image fail half-way.
@@ -235,6 +225,6 @@ TEST_F(SettingsFile, InterruptedWriteLeavesTheOldFileWhole)
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(fileBytes(m_path), old);
+    EXPECT_EQ(readFileBytes(m_path), old);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zorvik.ini")});
 }

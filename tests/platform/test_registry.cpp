@@ -11,23 +11,13 @@
 
 #include <sys/stat.h>
 
+using zorvik::test::readFileBytes;
+using zorvik::test::writeFileBytes;
+
 using zorvik::platform::Registry;
 using zorvik::platform::RegistryKey;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 ino_t inodeOf(const QString &path)
 {
@@ -86,7 +76,7 @@ TEST_F(RegistryTest, RoundTripInAFreshInstance)
         EXPECT_TRUE(registry.createKey(u"software\\ZORVIK TEST\\język\\1033").isOpen());
     }
 
-    const QByteArray text = readAll(path());
+    const QByteArray text = readFileBytes(path());
     EXPECT_TRUE(text.startsWith("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zorvik Test\\Język\\1033]\n"))
         << text.constData();
     EXPECT_TRUE(text.contains(
@@ -191,7 +181,7 @@ TEST_P(RegistryMalformedTest, ReadsWhatIsSoundAndWarns)
 {
     const MalformedCase &c = GetParam();
     QDir().mkpath(QFileInfo(path()).absolutePath());
-    writeFile(path(), c.content);
+    ASSERT_TRUE(writeFileBytes(path(), c.content));
     WarningCatcher warnings;
     Registry registry(path());
     for (const QString &triple : c.expected) {
@@ -246,13 +236,13 @@ TEST_F(RegistryTest, RewritingADamagedFileKeepsTheOriginalAndWhatIsSound)
     QDir().mkpath(QFileInfo(path()).absolutePath());
     const QByteArray damaged =
         "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n\"n\"=dword:00000010\nrubbish\n";
-    writeFile(path(), damaged);
+    ASSERT_TRUE(writeFileBytes(path(), damaged));
     {
         Registry registry(path());
         ASSERT_TRUE(registry.createKey(u"\\B").writeString(QStringLiteral("y"), QStringLiteral("2")));
     }
-    EXPECT_EQ(readAll(path() + QStringLiteral(".bad")), damaged);
-    const QByteArray rewritten = readAll(path());
+    EXPECT_EQ(readFileBytes(path() + QStringLiteral(".bad")), damaged);
+    const QByteArray rewritten = readFileBytes(path());
     EXPECT_TRUE(rewritten.contains("\"n\"=dword:00000010\n")) << rewritten.constData();
     EXPECT_FALSE(rewritten.contains("rubbish"));
 

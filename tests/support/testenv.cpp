@@ -51,6 +51,18 @@ void removeEnvironment()
     g_root.reset();
 }
 
+QByteArray readFileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 QString sourcePath(const QString &relative)
 {
     return QStringLiteral(ZORVIK_SOURCE_DIR "/") + relative;

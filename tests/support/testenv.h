@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace zorvik::test {
@@ -19,6 +20,10 @@ struct TestEnv
 const TestEnv &isolateEnvironment();
 const TestEnv &testEnv();
 void removeEnvironment();
+
+// A file's bytes (empty when it cannot be read), and a file written whole.
+QByteArray readFileBytes(const QString &path);
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
 
 // Paths into the source and build trees.
 QString sourcePath(const QString &relative);
