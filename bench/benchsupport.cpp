@@ -12,8 +12,8 @@ QString corpus(const std::string &name)
     const QString dir = QStringLiteral(ZORVIK_CORPUS_DIR);
     const QString path = dir + QLatin1Char('/') + QString::fromStdString(name);
     if (!QFile::exists(path)) {
-        const std::string cmd = std::string(ZORVIK_SOURCE_DIR "/bench/make-corpus.sh ") +
-                                ZORVIK_CORPUS_DIR + " >&2";
+        const std::string cmd =
+            std::string(ZORVIK_SOURCE_DIR "/bench/make-corpus.sh ") + ZORVIK_CORPUS_DIR + " >&2";
         if (std::system(cmd.c_str()) != 0) {
             std::fprintf(stderr, "cannot build the corpus in %s\n", ZORVIK_CORPUS_DIR);
             std::exit(2);
@@ -32,8 +32,8 @@ void RecordingReporter::ReportRuns(const std::vector<Run> &runs)
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs) {
         if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-            m_seconds[r.benchmark_name()] = r.GetAdjustedRealTime() /
-                                            benchmark::GetTimeUnitMultiplier(r.time_unit);
+            m_seconds[r.benchmark_name()] =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 }
 

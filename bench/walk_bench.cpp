@@ -150,8 +150,8 @@ int main(int argc, char **argv)
         const double four = reporter.seconds(std::string("walk/") + kind + "/4M");
         if (one <= 0 || four <= 0 || hun <= 0)
             continue;
-        ok &= bench::reportGoal(std::string(kind) + ": 4 MB time / 1 MB time", four / one,
-                                "<= 4.5", four / one <= 4.5);
+        ok &= bench::reportGoal(std::string(kind) + ": 4 MB time / 1 MB time", four / one, "<= 4.5",
+                                four / one <= 4.5);
         ok &= bench::reportGoal(std::string(kind) + ": 1 MB walk / Hunspell on 1 MB", one / hun,
                                 "< 0.10", one / hun < 0.10);
     }

@@ -20,7 +20,8 @@ TSpellReturnCode TAbstractSpeller::CheckTextContinued(const char *text, std::uin
                                                       std::int32_t &errorPos,
                                                       std::int32_t &errorLen)
 {
-    return Disabled ? TSpellReturnCode(srcNoError) : DoCheckTextContinued(text, len, errorPos, errorLen);
+    return Disabled ? TSpellReturnCode(srcNoError)
+                    : DoCheckTextContinued(text, len, errorPos, errorLen);
 }
 
 void TAbstractSpeller::ChangeOnce(const QString &word, const QString &newWord)

@@ -33,8 +33,8 @@ public:
     // correct; otherwise the code of the first error, with its offset and length.
     TSpellReturnCode CheckText(const char *text, std::uint16_t len, std::int32_t &errorPos,
                                std::int32_t &errorLen);
-    TSpellReturnCode CheckTextContinued(const char *text, std::uint16_t len,
-                                        std::int32_t &errorPos, std::int32_t &errorLen);
+    TSpellReturnCode CheckTextContinued(const char *text, std::uint16_t len, std::int32_t &errorPos,
+                                        std::int32_t &errorLen);
     void ChangeOnce(const QString &word, const QString &newWord);
     void ChangeAlways(const QString &word, const QString &newWord);
     void AddToUserDict(const QString &word);

@@ -19,8 +19,8 @@ Q_LOGGING_CATEGORY(lcSpeller, "zorvik.engine.speller")
 namespace zorvik {
 namespace {
 
-constexpr csapi::SpecialChars StandardSpecialChars{0x00, 0x2D, 0x1F, 0x1E, 0x97, 0x96,
-                                                   0x85, {0x0B, 0x0A}, {0x0D, 0x0A}};
+constexpr csapi::SpecialChars StandardSpecialChars{0x00, 0x2D, 0x1F,         0x1E,        0x97,
+                                                   0x96, 0x85, {0x0B, 0x0A}, {0x0D, 0x0A}};
 
 // Suggestions come in batches until the engine says there are no more; an engine
 // that never says so must not hang the program.
@@ -135,7 +135,9 @@ void TCSAPISpeller::loadLibrary()
     void *symbols[16];
     for (int i = 0; i < 16; ++i)
         symbols[i] = ::dlsym(LibraryHandle, csapi::EntryPointNames[i]);
-    auto as = [&](int i, auto &fn) { fn = reinterpret_cast<std::decay_t<decltype(fn)>>(symbols[i]); };
+    auto as = [&](int i, auto &fn) {
+        fn = reinterpret_cast<std::decay_t<decltype(fn)>>(symbols[i]);
+    };
     as(0, Fn.SpellVer);
     as(1, Fn.SpellInit);
     as(2, Fn.SpellOptions);
@@ -152,10 +154,9 @@ void TCSAPISpeller::loadLibrary()
     as(13, Fn.SpellGetListUdr);
     as(14, Fn.SpellCloseMdr);
     as(15, Fn.SpellCloseUdr);
-    const bool complete = Fn.SpellInit && Fn.SpellOptions && Fn.SpellCheck &&
-                          Fn.SpellTerminate && Fn.SpellOpenMdr && Fn.SpellOpenUdr &&
-                          Fn.SpellAddUdr && Fn.SpellAddChangeUdr && Fn.SpellCloseMdr &&
-                          Fn.SpellCloseUdr;
+    const bool complete = Fn.SpellInit && Fn.SpellOptions && Fn.SpellCheck && Fn.SpellTerminate &&
+                          Fn.SpellOpenMdr && Fn.SpellOpenUdr && Fn.SpellAddUdr &&
+                          Fn.SpellAddChangeUdr && Fn.SpellCloseMdr && Fn.SpellCloseUdr;
     if (!complete) {
         qCWarning(lcSpeller) << EnginePath << "lacks an entry point";
         ::dlclose(LibraryHandle);
@@ -178,8 +179,8 @@ void TCSAPISpeller::startEngine()
         m_mainDictOpen = true;
         const QByteArray user = QFile::encodeName(UserDictPath);
         std::uint32_t readOnly = 0;
-        CheckEngineResult(Fn.SpellOpenUdr(SpellerId, user.constData(), 1,
-                                          csapi::IgnoreAlwaysList, &UserDictId, &readOnly));
+        CheckEngineResult(Fn.SpellOpenUdr(SpellerId, user.constData(), 1, csapi::IgnoreAlwaysList,
+                                          &UserDictId, &readOnly));
         m_userDictOpen = true;
     } catch (...) {
         // Close what was started, then let the caller know.
@@ -214,8 +215,8 @@ void TCSAPISpeller::shutDown() noexcept
         call("SpellTerminate", Fn.SpellTerminate(SpellerId, 1));
     m_mainDictOpen = m_userDictOpen = m_initialised = false;
     if (LibraryHandle && ::dlclose(LibraryHandle) != 0)
-        qCWarning(lcSpeller) << SpellRes::text(SpellRes::SFreeLibraryError)
-                                    .replace(QLatin1String("%s"), EnginePath);
+        qCWarning(lcSpeller)
+            << SpellRes::text(SpellRes::SFreeLibraryError).replace(QLatin1String("%s"), EnginePath);
     LibraryHandle = nullptr;
 }
 
@@ -240,9 +241,8 @@ QString TCSAPISpeller::decode(const char *text) const
     return cp ? cp->toUnicode(QByteArrayView(text)) : QString::fromLatin1(text);
 }
 
-TSpellReturnCode TCSAPISpeller::check(const char *text, std::uint16_t len,
-                                      std::int32_t &errorPos, std::int32_t &errorLen,
-                                      std::uint16_t state)
+TSpellReturnCode TCSAPISpeller::check(const char *text, std::uint16_t len, std::int32_t &errorPos,
+                                      std::int32_t &errorLen, std::uint16_t state)
 {
     if (len == 0)
         return srcNoError; // nothing to check; the engine refuses empty input
@@ -271,8 +271,7 @@ TSpellReturnCode TCSAPISpeller::DoCheckText(const char *text, std::uint16_t len,
 }
 
 TSpellReturnCode TCSAPISpeller::DoCheckTextContinued(const char *text, std::uint16_t len,
-                                                     std::int32_t &errorPos,
-                                                     std::int32_t &errorLen)
+                                                     std::int32_t &errorPos, std::int32_t &errorLen)
 {
     return check(text, len, errorPos, errorLen, csapi::SpellStateContinued);
 }
@@ -339,10 +338,11 @@ void TCSAPISpeller::DoSuggest(const QString &word, QStringList &list)
 QString TCSAPISpeller::DoGetReplacement()
 {
     QString first;
-    forEachBufferString(ResultBuffer.data(), ResultBuffer.size(), [&](const char *s, std::size_t n) {
-        if (first.isNull())
-            first = decode(QByteArray(s, n).constData());
-    });
+    forEachBufferString(ResultBuffer.data(), ResultBuffer.size(),
+                        [&](const char *s, std::size_t n) {
+                            if (first.isNull())
+                                first = decode(QByteArray(s, n).constData());
+                        });
     return first.isNull() ? QString() : first;
 }
 

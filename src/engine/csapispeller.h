@@ -29,8 +29,7 @@ protected:
     TSpellReturnCode DoCheckText(const char *text, std::uint16_t len, std::int32_t &errorPos,
                                  std::int32_t &errorLen) override;
     TSpellReturnCode DoCheckTextContinued(const char *text, std::uint16_t len,
-                                          std::int32_t &errorPos,
-                                          std::int32_t &errorLen) override;
+                                          std::int32_t &errorPos, std::int32_t &errorLen) override;
     void DoChangeOnce(const QString &word, const QString &newWord) override;
     void DoChangeAlways(const QString &word, const QString &newWord) override;
     void DoAddToUserDict(const QString &word) override;

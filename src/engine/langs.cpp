@@ -31,14 +31,16 @@ QString LanguageName(TLanguage language)
     if (!locale.isEmpty()) {
         UChar buffer[256];
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = uloc_getDisplayName(locale.toLatin1().constData(),
-                                                   uiLocale.toLatin1().constData(), buffer,
-                                                   std::size(buffer), &status);
+        const int32_t length =
+            uloc_getDisplayName(locale.toLatin1().constData(), uiLocale.toLatin1().constData(),
+                                buffer, std::size(buffer), &status);
         if (U_SUCCESS(status) && length > 0 && length <= static_cast<int32_t>(std::size(buffer)))
             return QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
     }
-    const QString hex = QStringLiteral("0x%1").arg(language, 4, 16, QLatin1Char('0')).toUpper().replace(
-        QLatin1String("0X"), QLatin1String("0x"));
+    const QString hex = QStringLiteral("0x%1")
+                            .arg(language, 4, 16, QLatin1Char('0'))
+                            .toUpper()
+                            .replace(QLatin1String("0X"), QLatin1String("0x"));
     if (uiLocale == QLatin1String("pl") || uiLocale.startsWith(QLatin1String("pl_")))
         return QStringLiteral("Język ") + hex;
     return QStringLiteral("Language ") + hex;
@@ -47,21 +49,36 @@ QString LanguageName(TLanguage language)
 std::uint8_t CodePageCharset(int codePage)
 {
     switch (codePage) {
-    case 1250: return 238; // EASTEUROPE_CHARSET
-    case 1251: return 204; // RUSSIAN_CHARSET
-    case 1252: return 0;   // ANSI_CHARSET
-    case 1253: return 161; // GREEK_CHARSET
-    case 1254: return 162; // TURKISH_CHARSET
-    case 1255: return 177; // HEBREW_CHARSET
-    case 1256: return 178; // ARABIC_CHARSET
-    case 1257: return 186; // BALTIC_CHARSET
-    case 1258: return 163; // VIETNAMESE_CHARSET
-    case 874: return 222;  // THAI_CHARSET
-    case 932: return 128;  // SHIFTJIS_CHARSET
-    case 936: return 134;  // GB2312_CHARSET
-    case 949: return 129;  // HANGUL_CHARSET
-    case 950: return 136;  // CHINESEBIG5_CHARSET
-    default: return 1;     // DEFAULT_CHARSET
+    case 1250:
+        return 238; // EASTEUROPE_CHARSET
+    case 1251:
+        return 204; // RUSSIAN_CHARSET
+    case 1252:
+        return 0; // ANSI_CHARSET
+    case 1253:
+        return 161; // GREEK_CHARSET
+    case 1254:
+        return 162; // TURKISH_CHARSET
+    case 1255:
+        return 177; // HEBREW_CHARSET
+    case 1256:
+        return 178; // ARABIC_CHARSET
+    case 1257:
+        return 186; // BALTIC_CHARSET
+    case 1258:
+        return 163; // VIETNAMESE_CHARSET
+    case 874:
+        return 222; // THAI_CHARSET
+    case 932:
+        return 128; // SHIFTJIS_CHARSET
+    case 936:
+        return 134; // GB2312_CHARSET
+    case 949:
+        return 129; // HANGUL_CHARSET
+    case 950:
+        return 136; // CHINESEBIG5_CHARSET
+    default:
+        return 1; // DEFAULT_CHARSET
     }
 }
 

@@ -33,7 +33,8 @@ struct TLanguageIdTable
     // 0 (no language) outside 1..57.
     constexpr TLanguage operator[](int index) const
     {
-        return index >= Low && index <= High ? LanguageIdArray[static_cast<std::size_t>(index - 1)] : 0;
+        return index >= Low && index <= High ? LanguageIdArray[static_cast<std::size_t>(index - 1)]
+                                             : 0;
     }
     constexpr auto begin() const { return LanguageIdArray.begin(); }
     constexpr auto end() const { return LanguageIdArray.end(); }

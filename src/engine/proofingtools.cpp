@@ -21,7 +21,8 @@ bool isFile(const QString &path)
 
 QString SpellingKeyPath(TLanguage language)
 {
-    return QString::fromUtf16(ProofingToolsKeyPath) + QStringLiteral("\\Spelling\\%1\\Normal").arg(language);
+    return QString::fromUtf16(ProofingToolsKeyPath) +
+           QStringLiteral("\\Spelling\\%1\\Normal").arg(language);
 }
 
 QString CustomDictionariesKeyPath()

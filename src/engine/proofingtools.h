@@ -45,11 +45,11 @@ constexpr TLanguage DefaultSublanguage(TLanguage language)
 // The proofing tools a speller finds for a language.
 struct TProofingTools
 {
-    bool keyOpened = false; // the language's key or its primary language's opened
+    bool keyOpened = false;    // the language's key or its primary language's opened
     TLanguage keyLanguage = 0; // the identifier whose key opened
-    QString enginePath;     // value "Engine", empty when absent
-    QString dictionaryPath; // value "Dictionary", empty when absent
-    bool found = false;     // a key opened and both files exist
+    QString enginePath;        // value "Engine", empty when absent
+    QString dictionaryPath;    // value "Dictionary", empty when absent
+    bool found = false;        // a key opened and both files exist
 };
 
 // Opens the language's key, else the key of DefaultSublanguage(language), and reads

@@ -193,7 +193,12 @@ std::int32_t TSpellChecker::FindTagEnd(std::int32_t pos) const
         return 0;
     const QStringView region = QStringView(text).first(end);
 
-    enum Kind { Plain, Comment, Server };
+    enum Kind
+    {
+        Plain,
+        Comment,
+        Server
+    };
     static const QString closers[] = {QStringLiteral(">"), QStringLiteral("-->"),
                                       QStringLiteral("%>")};
     ForwardFinder finders[] = {{region, closers[0]}, {region, closers[1]}, {region, closers[2]}};
@@ -226,17 +231,17 @@ std::int32_t TSpellChecker::FindTagEnd(std::int32_t pos) const
     }
     // Back out of the chain: each outer tag closes after its nested one. The search
     // positions grow outwards, so fresh finders keep the whole walk linear.
-    ForwardFinder outerFinders[] = {{region, closers[0]}, {region, closers[1]},
-                                    {region, closers[2]}};
+    ForwardFinder outerFinders[] = {
+        {region, closers[0]}, {region, closers[1]}, {region, closers[2]}};
     std::int32_t child = p;
     while (!chain.empty()) {
         const Level level = chain.back();
         chain.pop_back();
         const std::int32_t after = child + length;
         const qsizetype closer = after >= end ? -1 : outerFinders[level.kind].from(after);
-        length = closer < 0 ? end - level.pos
-                            : static_cast<std::int32_t>(closer + closers[level.kind].size()) -
-                                  level.pos;
+        length = closer < 0
+                     ? end - level.pos
+                     : static_cast<std::int32_t>(closer + closers[level.kind].size()) - level.pos;
         child = level.pos;
     }
     return length;

@@ -99,7 +99,11 @@ private:
     TAbstractSpeller *GetSpeller(TLanguage language);
     TAbstractSpeller *AddSpeller(TLanguage language);
 
-    enum class LoopResult { Finding, Finished };
+    enum class LoopResult
+    {
+        Finding,
+        Finished
+    };
     LoopResult runLoop();
     void showFinding();
     void replaceError(const QString &newText);

@@ -8,7 +8,8 @@
 
 namespace zorvik::SpellRes {
 
-enum Id : int {
+enum Id : int
+{
     SIllegalJoin = 65280,
     SCapitalization = 65281,
     SAbbreviation = 65282,

@@ -20,7 +20,8 @@ using TLanguage = std::uint16_t;
 // The code page in which text of a language is handed to a speller.
 int LanguageCodePage(TLanguage language);
 
-enum TSpellOption : int {
+enum TSpellOption : int
+{
     spoSuggestFromUserDict = 0,
     spoIgnoreAllCaps = 1,
     spoIgnoreMixedDigits = 2,
@@ -68,7 +69,8 @@ inline constexpr TSpellOptions DefaultSpellOptions{spoSuggestFromUserDict, spoIg
 // Low byte of the engine's status for one check.
 using TSpellReturnCode = std::uint8_t;
 
-enum : TSpellReturnCode {
+enum : TSpellReturnCode
+{
     srcNoError = 0,
     srcUnknownWord = 1,
     srcChangeAlways = 2,
@@ -84,13 +86,11 @@ enum : TSpellReturnCode {
 };
 
 // Events, called with the checker as sender.
-using TMisspellEvent =
-    std::function<void(TSpellChecker *sender, TSpellReturnCode src, std::int32_t bufPos,
-                       std::int32_t len)>;
+using TMisspellEvent = std::function<void(TSpellChecker *sender, TSpellReturnCode src,
+                                          std::int32_t bufPos, std::int32_t len)>;
 using TChangeTextEvent = std::function<void(TSpellChecker *sender, std::int32_t bufPos,
                                             std::int32_t len, const QString &newWord)>;
-using TGetDictEvent =
-    std::function<void(TSpellChecker *sender, TLanguage language, QString &dict)>;
+using TGetDictEvent = std::function<void(TSpellChecker *sender, TLanguage language, QString &dict)>;
 
 // Failures inside the spelling engine.
 class ESpellError : public std::runtime_error

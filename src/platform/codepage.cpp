@@ -97,21 +97,36 @@ int primaryLanguageCodePage(int primary)
 const char *icuConverterName(int codePage)
 {
     switch (codePage) {
-    case 874: return "windows-874-2000";
-    case 932: return "windows-932";
-    case 936: return "windows-936-2000";
-    case 949: return "windows-949-2000";
-    case 950: return "windows-950-2000";
-    case 1250: return "cp1250";
-    case 1251: return "cp1251";
-    case 1252: return "cp1252";
-    case 1253: return "cp1253";
-    case 1254: return "cp1254";
-    case 1255: return "cp1255";
-    case 1256: return "cp1256";
-    case 1257: return "cp1257";
-    case 1258: return "cp1258";
-    default: return nullptr;
+    case 874:
+        return "windows-874-2000";
+    case 932:
+        return "windows-932";
+    case 936:
+        return "windows-936-2000";
+    case 949:
+        return "windows-949-2000";
+    case 950:
+        return "windows-950-2000";
+    case 1250:
+        return "cp1250";
+    case 1251:
+        return "cp1251";
+    case 1252:
+        return "cp1252";
+    case 1253:
+        return "cp1253";
+    case 1254:
+        return "cp1254";
+    case 1255:
+        return "cp1255";
+    case 1256:
+        return "cp1256";
+    case 1257:
+        return "cp1257";
+    case 1258:
+        return "cp1258";
+    default:
+        return nullptr;
     }
 }
 
@@ -129,7 +144,8 @@ ConverterPtr openConverter(int codePage)
     UErrorCode status = U_ZERO_ERROR;
     ConverterPtr cnv(ucnv_open(name, &status));
     if (U_FAILURE(status)) {
-        qCWarning(lcCodePage) << "no ICU converter for code page" << codePage << u_errorName(status);
+        qCWarning(lcCodePage) << "no ICU converter for code page" << codePage
+                              << u_errorName(status);
         return {};
     }
     return cnv;
@@ -145,8 +161,12 @@ std::optional<int> defaultAnsiCodePage(std::uint16_t language)
         return (sub == 2 || sub == 4) ? 936 : (sub == 1 || sub == 3 || sub == 5) ? 950 : 0;
     if (primary == 0x1A) { // Croatian, Serbian, Bosnian share a primary id
         switch (sub) {
-        case 3: case 7: case 12: return 1251; // Serbian/Bosnian Cyrillic
-        default: return 1250;
+        case 3:
+        case 7:
+        case 12:
+            return 1251; // Serbian/Bosnian Cyrillic
+        default:
+            return 1250;
         }
     }
     if (primary == 0x2C || primary == 0x43) // Azerbaijani, Uzbek: Cyrillic sublanguage 2
@@ -257,8 +277,7 @@ bool CodePage::init()
         UErrorCode status = U_ZERO_ERROR;
         ucnv_reset(cnv.get());
         // Stop on unmapped bytes instead of substituting, so they stay U+FFFD.
-        ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                            &status);
+        ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
         const int32_t n = ucnv_toUChars(cnv.get(), out, 4, &in, 1, &status);
         if (U_FAILURE(status) || n != 1)
             continue;
@@ -307,8 +326,8 @@ QByteArray CodePage::fromUnicodeMultiByte(QStringView text, std::vector<int> *un
     std::vector<int32_t> offsets(capacity, -1);
     char *target = out.data();
     const UChar *source = reinterpret_cast<const UChar *>(text.utf16());
-    ucnv_fromUnicode(cnv.get(), &target, out.data() + capacity, &source,
-                     source + text.size(), offsets.data(), true, &status);
+    ucnv_fromUnicode(cnv.get(), &target, out.data() + capacity, &source, source + text.size(),
+                     offsets.data(), true, &status);
     const int written = static_cast<int>(target - out.data());
     out.truncate(U_SUCCESS(status) ? written : 0);
     if (unitOffsets) {

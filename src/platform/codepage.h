@@ -66,7 +66,7 @@ private:
 
     int m_number;
     bool m_singleByte = false;
-    std::vector<char16_t> m_toUnicode;     // 256 entries (single-byte pages)
+    std::vector<char16_t> m_toUnicode;        // 256 entries (single-byte pages)
     std::vector<unsigned char> m_fromUnicode; // 65536 entries (single-byte pages)
     std::vector<bool> m_mapped;               // which entries of m_fromUnicode are real
 };

@@ -54,7 +54,7 @@ bool startsWithParts(const QStringList &parts, const QStringList &prefix)
 struct Value
 {
     QString name;
-    QString data;          // the string, or the raw text after '=' for other types
+    QString data; // the string, or the raw text after '=' for other types
     bool isString = true;
 };
 
@@ -124,13 +124,22 @@ QString escape(const QString &s)
     out.reserve(s.size() + 8);
     for (const QChar c : s) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '"': out += QLatin1String("\\\""); break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
         // Line breaks cannot stand in a line-based file; they are the only escapes
         // beyond the two of the export format.
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -159,11 +168,20 @@ std::optional<QString> readQuoted(QStringView line, qsizetype &pos)
         if (++i >= line.size())
             return std::nullopt;
         switch (line[i].unicode()) {
-        case '\\': out += u'\\'; break;
-        case '"': out += u'"'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        default: return std::nullopt;
+        case '\\':
+            out += u'\\';
+            break;
+        case '"':
+            out += u'"';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return std::nullopt; // no closing quote
@@ -206,8 +224,8 @@ ParseResult parse(const QByteArray &bytes)
             line.chop(1);
         const qsizetype lineNo = n + 1;
         if (n == 0) {
-            if (line.trimmed() == Header
-                || line.trimmed() == QLatin1String("Windows Registry Editor Version 5.00"))
+            if (line.trimmed() == Header ||
+                line.trimmed() == QLatin1String("Windows Registry Editor Version 5.00"))
                 continue;
             if (bytes.isEmpty())
                 break; // an empty file is an empty store
@@ -366,8 +384,8 @@ struct Stamp
 
     bool operator==(const Stamp &o) const
     {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size
-            && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
@@ -441,7 +459,9 @@ struct RegistryStore
             qCWarning(lcRegistry).noquote() << "cannot read" << path << ":" << errnoText();
             return false;
         }
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::fstat(fd.get(), &st) != 0)
             return false;
         QByteArray bytes;
@@ -476,7 +496,9 @@ struct RegistryStore
     // Brings the cached document up to date with the file; cheap when unchanged.
     bool refresh()
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         Stamp now;
         if (::stat(encodedPath().constData(), &st) == 0)
             now = stampOf(st);
@@ -508,8 +530,8 @@ struct RegistryStore
         Fd lock(::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
                        O_RDWR | O_CREAT | O_CLOEXEC, 0644));
         if (lock.get() < 0) {
-            qCWarning(lcRegistry).noquote() << "cannot open the lock file of" << path << ":"
-                                            << errnoText();
+            qCWarning(lcRegistry).noquote()
+                << "cannot open the lock file of" << path << ":" << errnoText();
             return false;
         }
         while (::flock(lock.get(), LOCK_EX) != 0) {
@@ -539,7 +561,8 @@ struct RegistryStore
             QFile out(bad);
             if (out.open(QIODevice::WriteOnly))
                 out.write(original);
-            qCWarning(lcRegistry).noquote() << "rewriting" << path << "; the unreadable original is kept as" << bad;
+            qCWarning(lcRegistry).noquote()
+                << "rewriting" << path << "; the unreadable original is kept as" << bad;
         }
 
         QByteArray tmpl = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
@@ -548,19 +571,23 @@ struct RegistryStore
             qCWarning(lcRegistry).noquote() << "cannot write beside" << path << ":" << errnoText();
             return false;
         }
-        const bool written = ::fchmod(tmp.get(), 0644) == 0 && writeAll(tmp.get(), serialize(current))
-            && ::fsync(tmp.get()) == 0 && ::close(tmp.release()) == 0
-            && ::rename(tmpl.constData(), encodedPath().constData()) == 0;
+        const bool written = ::fchmod(tmp.get(), 0644) == 0 &&
+                             writeAll(tmp.get(), serialize(current)) && ::fsync(tmp.get()) == 0 &&
+                             ::close(tmp.release()) == 0 &&
+                             ::rename(tmpl.constData(), encodedPath().constData()) == 0;
         if (!written) {
             qCWarning(lcRegistry).noquote() << "cannot write" << path << ":" << errnoText();
             ::unlink(tmpl.constData());
             return false;
         }
-        Fd dir(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        Fd dir(::open(QFile::encodeName(info.absolutePath()).constData(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.get() >= 0)
             ::fsync(dir.get());
 
-        struct stat st{};
+        struct stat st
+        {
+        };
         stamp = ::stat(encodedPath().constData(), &st) == 0 ? stampOf(st) : Stamp{};
         doc = std::move(current);
         loaded = true;
@@ -607,9 +634,8 @@ RegistryKey Registry::createKey(QStringView path)
     const QStringList parts = splitPath(path);
     if (m_store->refresh() && m_store->doc.exists(parts))
         return RegistryKey(m_store, parts.join(u'\\'));
-    const bool ok = m_store->update([&](Document &doc) {
-        return !doc.exists(parts) && doc.create(parts).second;
-    });
+    const bool ok = m_store->update(
+        [&](Document &doc) { return !doc.exists(parts) && doc.create(parts).second; });
     if (!ok)
         return {};
     return RegistryKey(m_store, parts.join(u'\\'));
@@ -655,9 +681,9 @@ bool RegistryKey::writeStrings(const QList<QPair<QString, QString>> &values)
     if (m_store->refresh()) {
         Key *key = m_store->doc.find(parts);
         const bool same = key && std::all_of(values.cbegin(), values.cend(), [&](const auto &nv) {
-            const Value *v = key->find(nv.first);
-            return v && v->isString && v->data == nv.second;
-        });
+                              const Value *v = key->find(nv.first);
+                              return v && v->isString && v->data == nv.second;
+                          });
         if (same)
             return true;
     }

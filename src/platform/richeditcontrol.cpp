@@ -14,8 +14,7 @@ constexpr int LanguageProperty = QTextFormat::UserProperty + 1;
 } // namespace
 
 RichEditControl::RichEditControl(QTextEdit *editor, Kind kind)
-    : m_editor(editor), m_document(editor->document()), m_name(editor->objectName()),
-      m_kind(kind)
+    : m_editor(editor), m_document(editor->document()), m_name(editor->objectName()), m_kind(kind)
 {
     attach();
 }
@@ -197,9 +196,9 @@ public:
     std::uint16_t selectionLanguage() const override
     {
         // The language of the first selected character.
-        const auto after = std::upper_bound(
-            m_runs.begin(), m_runs.end(), m_selStart,
-            [](int pos, const LanguageRun &r) { return pos < r.start; });
+        const auto after =
+            std::upper_bound(m_runs.begin(), m_runs.end(), m_selStart,
+                             [](int pos, const LanguageRun &r) { return pos < r.start; });
         return after == m_runs.begin() ? 0 : std::prev(after)->language;
     }
     std::unique_ptr<IEditControl> createWorkCopy() const override

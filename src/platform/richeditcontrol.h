@@ -17,7 +17,11 @@ class RichEditControl : public QObject, public IEditControl
 public:
     // The two rich edit classes: the plain one, and the one that carries a
     // language per character and answers the extended (wide) queries.
-    enum class Kind { RichEdit, RichEdit98 };
+    enum class Kind
+    {
+        RichEdit,
+        RichEdit98
+    };
 
     // Wraps a visible editor; the control does not own it.
     explicit RichEditControl(QTextEdit *editor, Kind kind = Kind::RichEdit);

@@ -84,9 +84,11 @@ TEST_F(CSAPISpellerTest, RunStopsAtEachErrorWithCodePositionAndLength)
         QString text;
         QList<std::tuple<int, int, QString>> findings; // position, length, word
     } cases[] = {
-        {1045, QStringLiteral("Ala ma kota i psaa, a zażułć gęśl.\r\nDrugi wiersz bez błędu."),
+        {1045,
+         QStringLiteral("Ala ma kota i psaa, a zażułć gęśl.\r\nDrugi wiersz bez błędu."),
          {{14, 4, "psaa"}, {22, 6, "zażułć"}}},
-        {1033, QStringLiteral("This is a sentense with two misteaks.\rFine line."),
+        {1033,
+         QStringLiteral("This is a sentense with two misteaks.\rFine line."),
          {{10, 8, "sentense"}, {28, 8, "misteaks"}}},
     };
     for (const auto &c : cases) {

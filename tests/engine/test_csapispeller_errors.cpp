@@ -48,8 +48,8 @@ struct Script
             ::dlsym(handle, "ScriptedEngine_PushCheckResult"));
         pushSuggest = reinterpret_cast<ScriptedEnginePushSuggestResultFn>(
             ::dlsym(handle, "ScriptedEngine_PushSuggestResult"));
-        callLog = reinterpret_cast<ScriptedEngineCallLogFn>(
-            ::dlsym(handle, "ScriptedEngine_CallLog"));
+        callLog =
+            reinterpret_cast<ScriptedEngineCallLogFn>(::dlsym(handle, "ScriptedEngine_CallLog"));
         live = reinterpret_cast<ScriptedEngineLiveInstancesFn>(
             ::dlsym(handle, "ScriptedEngine_LiveInstances"));
         reset();
@@ -112,8 +112,7 @@ TEST_F(CSAPISpellerErrors, LifeOfASpellerIsTheEngineCallsInOrder)
     }
     EXPECT_EQ(script.live(), 0);
     EXPECT_EQ(script.log(),
-              (QStringList{"SpellInit", "SpellOptions 15",
-                           "SpellOpenMdr " + PolishDic + " 1045",
+              (QStringList{"SpellInit", "SpellOptions 15", "SpellOpenMdr " + PolishDic + " 1045",
                            "SpellOpenUdr " + userDict + " 1 65534", "SpellCloseMdr 1",
                            "SpellCloseUdr 7", "SpellTerminate"}));
 }

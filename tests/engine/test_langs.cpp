@@ -36,7 +36,8 @@ public:
 private:
     void set(const char *name, const char *value)
     {
-        m_saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        m_saved.push_back(
+            {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
         if (value)
             qputenv(name, value);
         else

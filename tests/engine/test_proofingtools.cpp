@@ -29,18 +29,22 @@ protected:
     void registerLanguage(TLanguage id, const QString &engine, const QString &dictionary)
     {
         auto key = registry.createKey(SpellingKeyPath(id));
-        ASSERT_TRUE(key.writeStrings({{QStringLiteral("Engine"), engine}, {QStringLiteral("Dictionary"), dictionary}}));
+        ASSERT_TRUE(key.writeStrings(
+            {{QStringLiteral("Engine"), engine}, {QStringLiteral("Dictionary"), dictionary}}));
     }
 };
 
 TEST_F(ProofingToolsTest, KeyPaths)
 {
     EXPECT_EQ(SpellingKeyPath(1045),
-              QStringLiteral("\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1045\\Normal"));
+              QStringLiteral(
+                  "\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\1045\\Normal"));
     EXPECT_EQ(SpellingKeyPath(7177),
-              QStringLiteral("\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\7177\\Normal"));
-    EXPECT_EQ(CustomDictionariesKeyPath(),
-              QStringLiteral("\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Custom Dictionaries"));
+              QStringLiteral(
+                  "\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\7177\\Normal"));
+    EXPECT_EQ(
+        CustomDictionariesKeyPath(),
+        QStringLiteral("\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Custom Dictionaries"));
     EXPECT_EQ(DefaultSublanguage(3082), 1034);
     EXPECT_EQ(DefaultSublanguage(2057), 1033);
     EXPECT_EQ(DefaultSublanguage(1045), 1045);
@@ -77,14 +81,10 @@ TEST_F(ProofingToolsTest, SpellerLookupFallsBackToThePrimaryLanguage)
         bool found;
     };
     const Case cases[] = {
-        {1034, true, 1034, "es_ES.dic", true},
-        {3082, true, 1034, "es_ES.dic", true},
-        {2057, true, 1033, "en_US.dic", true},
-        {1045, true, 1045, "missing.dic", false},
-        {1049, true, 1049, "ru_RU.dic", false},
-        {1031, true, 1031, nullptr, false},
-        {1040, true, 1040, nullptr, false},
-        {1036, false, 0, nullptr, false},
+        {1034, true, 1034, "es_ES.dic", true},  {3082, true, 1034, "es_ES.dic", true},
+        {2057, true, 1033, "en_US.dic", true},  {1045, true, 1045, "missing.dic", false},
+        {1049, true, 1049, "ru_RU.dic", false}, {1031, true, 1031, nullptr, false},
+        {1040, true, 1040, nullptr, false},     {1036, false, 0, nullptr, false},
         {2060, false, 0, nullptr, false},
     };
     for (const auto &c : cases) {
@@ -93,7 +93,8 @@ TEST_F(ProofingToolsTest, SpellerLookupFallsBackToThePrimaryLanguage)
         EXPECT_EQ(tools.keyLanguage, c.keyLanguage) << c.language;
         EXPECT_EQ(tools.found, c.found) << c.language;
         if (c.dictionary) {
-            EXPECT_EQ(tools.dictionaryPath, dir.filePath(QString::fromLatin1(c.dictionary))) << c.language;
+            EXPECT_EQ(tools.dictionaryPath, dir.filePath(QString::fromLatin1(c.dictionary)))
+                << c.language;
         }
         if (c.found) {
             EXPECT_EQ(tools.enginePath, engine) << c.language;
@@ -103,7 +104,8 @@ TEST_F(ProofingToolsTest, SpellerLookupFallsBackToThePrimaryLanguage)
 
 TEST_F(ProofingToolsTest, UserDictionaryPaths)
 {
-    EXPECT_EQ(FolderPart(QStringLiteral("/usr/share/hunspell/pl_PL.dic")), QStringLiteral("/usr/share/hunspell/"));
+    EXPECT_EQ(FolderPart(QStringLiteral("/usr/share/hunspell/pl_PL.dic")),
+              QStringLiteral("/usr/share/hunspell/"));
     EXPECT_EQ(FolderPart(QStringLiteral("pl_PL.dic")), QString());
     EXPECT_EQ(DefaultUserDictionaryBeside(QStringLiteral("/usr/share/hunspell/pl_PL.dic")),
               QStringLiteral("/usr/share/hunspell/CUSTOM.DIC"));
@@ -112,7 +114,8 @@ TEST_F(ProofingToolsTest, UserDictionaryPaths)
     qputenv("XDG_DATA_HOME", "/data/home");
     EXPECT_EQ(UserDataUserDictionaryPath(), QStringLiteral("/data/home/zorvik/CUSTOM.DIC"));
     qunsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(UserDataUserDictionaryPath(), QDir::homePath() + QStringLiteral("/.local/share/zorvik/CUSTOM.DIC"));
+    EXPECT_EQ(UserDataUserDictionaryPath(),
+              QDir::homePath() + QStringLiteral("/.local/share/zorvik/CUSTOM.DIC"));
     qputenv("XDG_DATA_HOME", saved);
 
     EXPECT_FALSE(registry.openKey(CustomDictionariesKeyPath()).isOpen());

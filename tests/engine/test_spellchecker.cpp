@@ -60,7 +60,8 @@ struct CheckRun
         QStringList out;
         for (const SpellerCall &c : log) {
             if (!c.op.startsWith(QLatin1String("Check")))
-                out << c.op + QLatin1Char(':') + c.text + (c.arg.isEmpty() ? QString() : QLatin1Char('>') + c.arg);
+                out << c.op + QLatin1Char(':') + c.text +
+                           (c.arg.isEmpty() ? QString() : QLatin1Char('>') + c.arg);
         }
         return out;
     }
@@ -156,25 +157,44 @@ TEST(SpellChecker, EachDecisionChangesTextAndResumesWhereItShould)
     {
         const char *name;
         std::function<void(TSpellChecker &)> decide;
-        QString text;           // afterwards
-        QString nextChunk;      // the first chunk checked after the decision
-        QStringList ops;        // what the speller was told
+        QString text;      // afterwards
+        QString nextChunk; // the first chunk checked after the decision
+        QStringList ops;   // what the speller was told
         QList<int> laterFindings;
     };
     const Case cases[] = {
         {"ignore once", [](TSpellChecker &) {}, "aa bad cc bad", "T: cc bad", {}, {10}},
-        {"IgnoreAll", [](TSpellChecker &c) { c.IgnoreAll(); }, "aa bad cc bad", "T: cc bad",
-         {"IgnoreAlways:bad"}, {}},
-        {"AddWord", [](TSpellChecker &c) { c.AddWord(); }, "aa bad cc bad", "T:bad cc bad",
-         {"AddToUserDict:bad"}, {}},
-        {"Change", [](TSpellChecker &c) { c.Change("good"); }, "aa good cc bad", "T: cc bad",
-         {"ChangeOnce:bad>good"}, {11}},
-        {"ChangeAll", [](TSpellChecker &c) { c.ChangeAll("good"); }, "aa good cc good",
-         "T: cc bad", {"ChangeAlways:bad>good"}, {}},
-        {"ReplaceSelection", [](TSpellChecker &c) { c.ReplaceSelection("b-a-d"); },
-         "aa b-a-d cc bad", "T: cc bad", {}, {12}},
-        {"DeleteWord", [](TSpellChecker &c) { c.DeleteWord(); }, "aa cc bad", "T:cc bad", {},
-         {6}},
+        {"IgnoreAll",
+         [](TSpellChecker &c) { c.IgnoreAll(); },
+         "aa bad cc bad",
+         "T: cc bad",
+         {"IgnoreAlways:bad"},
+         {}},
+        {"AddWord",
+         [](TSpellChecker &c) { c.AddWord(); },
+         "aa bad cc bad",
+         "T:bad cc bad",
+         {"AddToUserDict:bad"},
+         {}},
+        {"Change",
+         [](TSpellChecker &c) { c.Change("good"); },
+         "aa good cc bad",
+         "T: cc bad",
+         {"ChangeOnce:bad>good"},
+         {11}},
+        {"ChangeAll",
+         [](TSpellChecker &c) { c.ChangeAll("good"); },
+         "aa good cc good",
+         "T: cc bad",
+         {"ChangeAlways:bad>good"},
+         {}},
+        {"ReplaceSelection",
+         [](TSpellChecker &c) { c.ReplaceSelection("b-a-d"); },
+         "aa b-a-d cc bad",
+         "T: cc bad",
+         {},
+         {12}},
+        {"DeleteWord", [](TSpellChecker &c) { c.DeleteWord(); }, "aa cc bad", "T:cc bad", {}, {6}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +227,8 @@ TEST(SpellChecker, DecisionsAreToldToTheSpeller)
     EXPECT_EQ(run.host.variants, QStringList{"x"}); // the replacement heads the list
     run.checker->IgnoreAll();
     run.checker->AddWord();
-    EXPECT_EQ(run.ops(), (QStringList{"ChangeOnce:bad>x", "IgnoreAlways:bad", "AddToUserDict:bad"}));
+    EXPECT_EQ(run.ops(),
+              (QStringList{"ChangeOnce:bad>x", "IgnoreAlways:bad", "AddToUserDict:bad"}));
 }
 
 TEST(SpellChecker, ChangeOnceReplacementIsNotListedTwice)
@@ -255,8 +276,14 @@ TEST(SpellChecker, DisplaysByReturnCode)
         {12, misspelling + QStringLiteral("Dodatkowe odstępy")},
         {13, QStringLiteral("ShowNotice:Brakujące odstępy")},
         {14, QStringLiteral("ShowNotice:Liczby na początku słowa")},
-        {7, {}}, {8, {}}, {9, {}}, {15, {}}, {64, {}}, {127, {}},
-        {128, {}}, {130, {}},
+        {7, {}},
+        {8, {}},
+        {9, {}},
+        {15, {}},
+        {64, {}},
+        {127, {}},
+        {128, {}},
+        {130, {}},
         {129, misspelling + NotInDict},
         {139, QStringLiteral("ShowRepeatedWord")},
         {141, QStringLiteral("ShowNotice:Brakujące odstępy")},
@@ -394,10 +421,10 @@ TEST(SpellChecker, LanguagesOfARichEditGetTheirOwnSpellers)
 TEST(SpellChecker, ARunWithoutASpellerIsNeverConfirmedCorrect)
 {
     CheckRun run(QStringLiteral("text"));
-    run.checker->setSpellerFactory([](TLanguage, TSpellChecker *, TSpellOptions)
-                                       -> std::unique_ptr<TAbstractSpeller> {
-        throw ESpellError(QStringLiteral("engine failed"));
-    });
+    run.checker->setSpellerFactory(
+        [](TLanguage, TSpellChecker *, TSpellOptions) -> std::unique_ptr<TAbstractSpeller> {
+            throw ESpellError(QStringLiteral("engine failed"));
+        });
     run.checker->Check(&run.edit);
     EXPECT_TRUE(run.finished());
     EXPECT_EQ(run.host.confirmCount, 0);

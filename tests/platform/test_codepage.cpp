@@ -40,7 +40,7 @@ TEST(CodePage, PolishRoundTripInCp1250)
     const QString text = QStringLiteral("Zażółć gęślą jaźń ŁĄKA");
     const QByteArray bytes = cp->fromUnicode(text);
     ASSERT_EQ(bytes.size(), text.size());
-    EXPECT_EQ(static_cast<unsigned char>(bytes.at(2)), 0xBF); // ż
+    EXPECT_EQ(static_cast<unsigned char>(bytes.at(2)), 0xBF);  // ż
     EXPECT_EQ(static_cast<unsigned char>(bytes.at(18)), 0xA3); // Ł
     EXPECT_EQ(cp->toUnicode(bytes), text);
 }

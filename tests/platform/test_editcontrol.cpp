@@ -21,10 +21,9 @@ TEST(EditControl, WordBreaks)
 {
     const QString text = QStringLiteral("abc  def\rghi");
     const WordBreakCase cases[] = {
-        {WB_LEFTBREAK, 0, 0},  {WB_LEFTBREAK, 2, 0}, {WB_LEFTBREAK, 7, 4},
-        {WB_LEFTBREAK, 5, 4},  {WB_LEFTBREAK, 11, 8}, {WB_RIGHT, 0, 5},
-        {WB_RIGHT, 3, 5},      {WB_RIGHT, 4, 5},     {WB_RIGHT, 6, 9},
-        {WB_RIGHT, 12, 12},    {WB_RIGHT, 99, 12},
+        {WB_LEFTBREAK, 0, 0},  {WB_LEFTBREAK, 2, 0}, {WB_LEFTBREAK, 7, 4}, {WB_LEFTBREAK, 5, 4},
+        {WB_LEFTBREAK, 11, 8}, {WB_RIGHT, 0, 5},     {WB_RIGHT, 3, 5},     {WB_RIGHT, 4, 5},
+        {WB_RIGHT, 6, 9},      {WB_RIGHT, 12, 12},   {WB_RIGHT, 99, 12},
     };
     for (const auto &c : cases)
         EXPECT_EQ(findWordBreak(text, c.code, c.pos), c.expected)

@@ -21,7 +21,9 @@ namespace {
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -77,10 +79,11 @@ TEST_F(RegistryTest, RoundTripInAFreshInstance)
     }
 
     const QByteArray text = readFileBytes(path());
-    EXPECT_TRUE(text.startsWith("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zorvik Test\\Język\\1033]\n"))
+    EXPECT_TRUE(
+        text.startsWith("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zorvik Test\\Język\\1033]\n"))
         << text.constData();
-    EXPECT_TRUE(text.contains(
-        R"("Dictionary"="C:\\Program Files\\\"quoted\"\\Zażółć gęślą jaźń ŻÓŁW")"))
+    EXPECT_TRUE(
+        text.contains(R"("Dictionary"="C:\\Program Files\\\"quoted\"\\Zażółć gęślą jaźń ŻÓŁW")"))
         << text.constData();
     EXPECT_TRUE(text.contains("\"ENGINE\"=\"second\"\n")) << text.constData();
     EXPECT_TRUE(text.contains("@=\"default\"\n")) << text.constData();
@@ -116,9 +119,11 @@ TEST_F(RegistryTest, DefaultFileFollowsXdgConfigHome)
     EXPECT_EQ(Registry::defaultFilePath(), dir.path() + QStringLiteral("/zorvik/registry.reg"));
     EXPECT_EQ(Registry().filePath(), dir.path() + QStringLiteral("/zorvik/registry.reg"));
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(Registry::defaultFilePath(), zorvik::test::testEnv().home + QStringLiteral("/.config/zorvik/registry.reg"));
+    EXPECT_EQ(Registry::defaultFilePath(),
+              zorvik::test::testEnv().home + QStringLiteral("/.config/zorvik/registry.reg"));
     qputenv("XDG_CONFIG_HOME", "relative/path");
-    EXPECT_EQ(Registry::defaultFilePath(), zorvik::test::testEnv().home + QStringLiteral("/.config/zorvik/registry.reg"));
+    EXPECT_EQ(Registry::defaultFilePath(),
+              zorvik::test::testEnv().home + QStringLiteral("/.config/zorvik/registry.reg"));
     qputenv("XDG_CONFIG_HOME", saved);
 }
 
@@ -126,7 +131,8 @@ TEST_F(RegistryTest, UnchangedWritesLeaveTheFileAloneAndOtherWritersAreSeen)
 {
     Registry a(path());
     RegistryKey key = a.createKey(u"\\SOFTWARE\\K");
-    ASSERT_TRUE(key.writeStrings({{QStringLiteral("x"), QStringLiteral("1")}, {QStringLiteral("y"), QStringLiteral("2")}}));
+    ASSERT_TRUE(key.writeStrings(
+        {{QStringLiteral("x"), QStringLiteral("1")}, {QStringLiteral("y"), QStringLiteral("2")}}));
     const ino_t before = inodeOf(path());
     ASSERT_NE(before, 0u);
     EXPECT_TRUE(key.writeString(QStringLiteral("X"), QStringLiteral("1")));
@@ -135,7 +141,8 @@ TEST_F(RegistryTest, UnchangedWritesLeaveTheFileAloneAndOtherWritersAreSeen)
 
     // A second instance writes; the first one's open key sees the new value.
     Registry b(path());
-    ASSERT_TRUE(b.createKey(u"\\SOFTWARE\\K").writeString(QStringLiteral("x"), QStringLiteral("changed")));
+    ASSERT_TRUE(
+        b.createKey(u"\\SOFTWARE\\K").writeString(QStringLiteral("x"), QStringLiteral("changed")));
     ASSERT_TRUE(b.createKey(u"\\SOFTWARE\\L").isOpen());
     EXPECT_EQ(key.readString(QStringLiteral("x")), QStringLiteral("changed"));
     EXPECT_TRUE(a.openKey(u"\\SOFTWARE\\L").isOpen());
@@ -173,7 +180,8 @@ void PrintTo(const MalformedCase &c, std::ostream *os)
         *os << (*p == ' ' ? '_' : *p);
 }
 
-class RegistryMalformedTest : public RegistryTest, public ::testing::WithParamInterface<MalformedCase>
+class RegistryMalformedTest : public RegistryTest,
+                              public ::testing::WithParamInterface<MalformedCase>
 {
 };
 
@@ -192,41 +200,67 @@ TEST_P(RegistryMalformedTest, ReadsWhatIsSoundAndWarns)
     }
     for (const QString &absent : c.absentKeys)
         EXPECT_FALSE(registry.openKey(absent).isOpen()) << c.name << ": " << absent.toStdString();
-    EXPECT_EQ(!warnings.messages().isEmpty(), c.warns) << c.name << ": " << warnings.messages().join(u'\n').toStdString();
+    EXPECT_EQ(!warnings.messages().isEmpty(), c.warns)
+        << c.name << ": " << warnings.messages().join(u'\n').toStdString();
 }
 
 const char garbage[] = "REGEDIT4\n\0\0\x01[\x02\n\"\0\"=\n[]\n=\n@\n";
 
 const MalformedCase malformedCases[] = {
     {"sound file with CRLF, BOM and comments",
-     "\xEF\xBB\xBFREGEDIT4\r\n\r\n; comment\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"x\"=\"1\"\r\n\"y\" = \"2\"  \r\n",
-     {"A|x|1", "A|y|2"}, {}, false},
+     "\xEF\xBB\xBFREGEDIT4\r\n\r\n; comment\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"x\"=\"1\"\r\n\"y\" = "
+     "\"2\"  \r\n",
+     {"A|x|1", "A|y|2"},
+     {},
+     false},
     {"empty file", "", {}, {"A"}, false},
     {"missing header", "[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n", {"A|x|1"}, {}, true},
     {"garbage line between values",
      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\nthis is not a value\n\"y\"=\"2\"\n",
-     {"A|x|1", "A|y|2"}, {}, true},
+     {"A|x|1", "A|y|2"},
+     {},
+     true},
     {"unterminated string and bad escape",
-     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"abc\n\"y\"=\"a\\qb\"\n\"z\"=\"ok\"\n\"w\"=\"a\"junk\n",
-     {"A|x|", "A|y|", "A|z|ok", "A|w|"}, {}, true},
+     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"abc\n\"y\"=\"a\\qb\"\n\"z\"=\"ok\"\n\"w\"="
+     "\"a\"junk\n",
+     {"A|x|", "A|y|", "A|z|ok", "A|w|"},
+     {},
+     true},
     {"values of a broken section are not given to the one before",
-     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\B\n\"x\"=\"2\"\n[HKEY_LOCAL_MACHINE\\C]\n\"x\"=\"3\"\n",
-     {"A|x|1", "C|x|3"}, {"B"}, true},
+     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\B\n\"x\"=\"2\"\n[HKEY_"
+     "LOCAL_MACHINE\\C]\n\"x\"=\"3\"\n",
+     {"A|x|1", "C|x|3"},
+     {"B"},
+     true},
     {"other roots empty key names and deletions are skipped",
      "REGEDIT4\n\n[HKEY_CURRENT_USER\\B]\n\"x\"=\"2\"\n[HKEY_LOCAL_MACHINE\\D\\\\E]\n\"x\"=\"4\"\n"
      "[-HKEY_LOCAL_MACHINE\\A]\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n",
-     {"A|x|1"}, {"B", "D"}, true},
-    {"value before any key", "REGEDIT4\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\A]\n\"y\"=\"2\"\n",
-     {"A|y|2", "A|x|"}, {}, true},
-    {"file cut off inside a value", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n\"y\"=\"/usr/sh",
-     {"A|x|1", "A|y|"}, {}, true},
+     {"A|x|1"},
+     {"B", "D"},
+     true},
+    {"value before any key",
+     "REGEDIT4\n\"x\"=\"1\"\n[HKEY_LOCAL_MACHINE\\A]\n\"y\"=\"2\"\n",
+     {"A|y|2", "A|x|"},
+     {},
+     true},
+    {"file cut off inside a value",
+     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"1\"\n\"y\"=\"/usr/sh",
+     {"A|x|1", "A|y|"},
+     {},
+     true},
     {"invalid UTF-8 is read as replacement characters",
-     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"a\xFF" "b\"\n",
-     {QStringLiteral("A|x|a\uFFFDb")}, {}, true},
+     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=\"a\xFF"
+     "b\"\n",
+     {QStringLiteral("A|x|a\uFFFDb")},
+     {},
+     true},
     {"binary garbage", QByteArray(garbage, sizeof garbage - 1), {}, {"A"}, true},
     {"other value types are not strings",
-     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"n\"=dword:00000001\n\"h\"=hex:01,02,\\\n  03\n\"x\"=\"1\"\n",
-     {"A|n|", "A|h|", "A|x|1"}, {}, false},
+     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"n\"=dword:00000001\n\"h\"=hex:01,02,\\\n  "
+     "03\n\"x\"=\"1\"\n",
+     {"A|n|", "A|h|", "A|x|1"},
+     {},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryMalformedTest, ::testing::ValuesIn(malformedCases));
@@ -239,7 +273,8 @@ TEST_F(RegistryTest, RewritingADamagedFileKeepsTheOriginalAndWhatIsSound)
     ASSERT_TRUE(writeFileBytes(path(), damaged));
     {
         Registry registry(path());
-        ASSERT_TRUE(registry.createKey(u"\\B").writeString(QStringLiteral("y"), QStringLiteral("2")));
+        ASSERT_TRUE(
+            registry.createKey(u"\\B").writeString(QStringLiteral("y"), QStringLiteral("2")));
     }
     EXPECT_EQ(readFileBytes(path() + QStringLiteral(".bad")), damaged);
     const QByteArray rewritten = readFileBytes(path());
@@ -286,7 +321,8 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNoKey)
     int missing = 0;
     for (const char *tag : tags) {
         for (int i = 0; i < Count; ++i) {
-            const RegistryKey key = registry.openKey(QStringLiteral("\\SOFTWARE\\Race\\%1\\%2").arg(QLatin1String(tag)).arg(i));
+            const RegistryKey key = registry.openKey(
+                QStringLiteral("\\SOFTWARE\\Race\\%1\\%2").arg(QLatin1String(tag)).arg(i));
             if (!key || key.readString(QStringLiteral("v")) != QString::number(i))
                 ++missing;
         }

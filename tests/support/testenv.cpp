@@ -23,7 +23,8 @@ QString makeDir(const QString &name)
 
 const TestEnv &isolateEnvironment()
 {
-    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvik-test-XXXXXX"));
+    g_root =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zorvik-test-XXXXXX"));
     if (!g_root->isValid())
         std::abort();
     g_env.root = g_root->path();
@@ -43,7 +44,10 @@ const TestEnv &isolateEnvironment()
     return g_env;
 }
 
-const TestEnv &testEnv() { return g_env; }
+const TestEnv &testEnv()
+{
+    return g_env;
+}
 
 void removeEnvironment()
 {

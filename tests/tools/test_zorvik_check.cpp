@@ -72,7 +72,8 @@ public:
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(120000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     ToolRun proofing(const QStringList &args) const
@@ -126,9 +127,9 @@ void expectOneLineError(const ToolRun &r, const QString &needle)
 
 TEST(ZorvikCheckOptionsTest, ParsesEveryOptionAndFiles)
 {
-    const ParseResult r = parseArguments({"--lang", "pl_PL", "--options=0x004F", "--html",
-                                          "--ignore-prefixes", "#", "--user-dict", "u.dic", "--json",
-                                          "a.txt", "-", "--", "--list"});
+    const ParseResult r =
+        parseArguments({"--lang", "pl_PL", "--options=0x004F", "--html", "--ignore-prefixes", "#",
+                        "--user-dict", "u.dic", "--json", "a.txt", "-", "--", "--list"});
     ASSERT_TRUE(r.options) << qPrintable(r.error);
     EXPECT_EQ(r.options->languageArg, "pl_PL");
     EXPECT_EQ(r.options->optionsMask, 0x004F);
@@ -150,9 +151,9 @@ TEST(ZorvikCheckOptionsTest, ParsesEveryOptionAndFiles)
 TEST(ZorvikCheckOptionsTest, RefusesBadArguments)
 {
     const QList<QStringList> bad = {
-        {"--lang"}, {"--lang", ""}, {"--options", "0x1000"}, {"--options", "abc"},
-        {"--options", "-1"}, {"--ignore-prefixes", "12345678"}, {"--frobnicate"},
-        {"--list=yes"}, {"--user-dict="},
+        {"--lang"},           {"--lang", ""},      {"--options", "0x1000"},
+        {"--options", "abc"}, {"--options", "-1"}, {"--ignore-prefixes", "12345678"},
+        {"--frobnicate"},     {"--list=yes"},      {"--user-dict="},
     };
     for (const QStringList &args : bad) {
         const ParseResult r = parseArguments(args);
@@ -165,8 +166,8 @@ TEST(ZorvikCheckOptionsTest, RefusesBadArguments)
 TEST(ZorvikCheckOptionsTest, LanguagesAndMasks)
 {
     const std::pair<const char *, TLanguage> languages[] = {
-        {"1045", 1045}, {"0x0415", 1045}, {"pl_PL", 1045}, {"pl-PL", 1045}, {"pl", 1045},
-        {"en_US", 1033}, {"en_GB", 2057}, {"xx_YY", 0}, {"70000", 0}, {"", 0},
+        {"1045", 1045},  {"0x0415", 1045}, {"pl_PL", 1045}, {"pl-PL", 1045}, {"pl", 1045},
+        {"en_US", 1033}, {"en_GB", 2057},  {"xx_YY", 0},    {"70000", 0},    {"", 0},
     };
     for (const auto &[text, id] : languages)
         EXPECT_EQ(parseLanguage(QString::fromUtf8(text)), id) << text;
@@ -179,7 +180,8 @@ TEST(ZorvikCheckOptionsTest, LanguagesAndMasks)
 
 TEST(ZorvikCheckOptionsTest, CaptionsLoseAcceleratorAndColon)
 {
-    EXPECT_EQ(plainCaption(QStringLiteral("Nie ma w słowni&ku:")), QStringLiteral("Nie ma w słowniku"));
+    EXPECT_EQ(plainCaption(QStringLiteral("Nie ma w słowni&ku:")),
+              QStringLiteral("Nie ma w słowniku"));
     EXPECT_EQ(plainCaption(QStringLiteral("A && B")), QStringLiteral("A & B"));
     EXPECT_EQ(plainCaption(QStringLiteral("Powtórzone słowo")), QStringLiteral("Powtórzone słowo"));
 }
@@ -193,7 +195,11 @@ TEST(ZorvikCheckPositionsTest, LineEndsBecomeCarriageReturnsAndMapBack)
     EXPECT_EQ(in.crlfAt, (std::vector<qsizetype>{2}));
 
     PositionMapper map(in.text, in.crlfAt);
-    struct Case { qsizetype pos, len; qint64 line, column, offset, length; };
+    struct Case
+    {
+        qsizetype pos, len;
+        qint64 line, column, offset, length;
+    };
     const Case cases[] = {
         {0, 2, 1, 1, 0, 2},   // "ab"
         {3, 2, 2, 1, 4, 2},   // "cd": after "ab\r\n"
@@ -223,7 +229,8 @@ TEST_F(ZorvikCheckTest, DefaultFormatGivesPlaceCaptionWordAndSuggestions)
     // Column 22: the emoji is one character.
     EXPECT_TRUE(lines[0].startsWith(file + QStringLiteral(":2:22: Nie ma w słowniku: kotx -> ")))
         << qPrintable(lines[0]);
-    EXPECT_TRUE(lines[0].split(QStringLiteral(" -> ")).last().split(QStringLiteral(", ")).contains("kot"))
+    EXPECT_TRUE(
+        lines[0].split(QStringLiteral(" -> ")).last().split(QStringLiteral(", ")).contains("kot"))
         << qPrintable(lines[0]);
     EXPECT_TRUE(lines[1].startsWith(file + QStringLiteral(":3:1: Nie ma w słowniku: Qwzrty")))
         << qPrintable(lines[1]);
@@ -306,26 +313,35 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
 {
     const QString html = box->write(QStringLiteral("p.html"),
                                     "<p class=\"qxzv\">Good wrodz</p><!-- qxzw --><%= qxzy %>\n");
-    EXPECT_EQ(box->check({"--lang", "en_US", "--list", "--html", html}).out, QStringLiteral("wrodz\n"));
-    EXPECT_TRUE(box->check({"--lang", "en_US", "--list", html}).out.contains(QStringLiteral("qxzv")));
+    EXPECT_EQ(box->check({"--lang", "en_US", "--list", "--html", html}).out,
+              QStringLiteral("wrodz\n"));
+    EXPECT_TRUE(
+        box->check({"--lang", "en_US", "--list", html}).out.contains(QStringLiteral("qxzv")));
 
     // ">" and "|" start lines that are not checked; a line that begins with a space is;
     // after a finding the rest of its line counts as a line start.
-    const QString quoted = box->write(QStringLiteral("q.txt"), "> qxza\n| qxzb\n > qxzc\n# qxzd\nqxze|qxzf\n");
-    struct Case { QStringList args; QString out; };
+    const QString quoted =
+        box->write(QStringLiteral("q.txt"), "> qxza\n| qxzb\n > qxzc\n# qxzd\nqxze|qxzf\n");
+    struct Case
+    {
+        QStringList args;
+        QString out;
+    };
     const Case cases[] = {
         {{}, QStringLiteral("qxzc\nqxzd\nqxze\n")},
         {{"--ignore-prefixes", ""}, QStringLiteral("qxza\nqxzb\nqxzc\nqxzd\nqxze\nqxzf\n")},
         {{"--ignore-prefixes", "#"}, QStringLiteral("qxza\nqxzb\nqxzc\nqxze\nqxzf\n")},
     };
     for (const Case &c : cases) {
-        const ToolRun r = box->check(QStringList{"--lang", "en_US", "--list"} + c.args + QStringList{quoted});
+        const ToolRun r =
+            box->check(QStringList{"--lang", "en_US", "--list"} + c.args + QStringList{quoted});
         EXPECT_EQ(r.out, c.out) << qPrintable(c.args.join(' '));
     }
 
     // The user dictionary's words are accepted; a missing one is an error, not created.
     const QString words = box->write(QStringLiteral("words.dic"), "qxza\nqxzc\n");
-    ToolRun r = box->check({"--lang", "en_US", "--list", "--ignore-prefixes", "", "--user-dict", words, quoted});
+    ToolRun r = box->check(
+        {"--lang", "en_US", "--list", "--ignore-prefixes", "", "--user-dict", words, quoted});
     EXPECT_EQ(r.out, QStringLiteral("qxzb\nqxzd\nqxze\nqxzf\n")) << qPrintable(r.err);
     r = box->check({"--lang", "en_US", "--user-dict", box->path("none.dic"), quoted});
     expectOneLineError(r, QStringLiteral("none.dic"));
@@ -336,7 +352,12 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
 
 TEST_F(ZorvikCheckTest, LanguageErrorsListTheRegisteredLanguages)
 {
-    struct Case { QStringList args; QMap<QString, QString> env; QString needle; };
+    struct Case
+    {
+        QStringList args;
+        QMap<QString, QString> env;
+        QString needle;
+    };
     const QMap<QString, QString> noLocale{{"LC_ALL", ""}};
     const Case cases[] = {
         {{"--lang", "xx_YY"}, {}, QStringLiteral("unknown language 'xx_YY'")},
@@ -352,7 +373,8 @@ TEST_F(ZorvikCheckTest, LanguageErrorsListTheRegisteredLanguages)
         EXPECT_TRUE(r.out.isEmpty());
     }
     // The locale's language is the default when it is registered.
-    const ToolRun r = box->check({"--list"}, "Zażółć gęślą jaźń kotx\n", {{"LC_ALL", ""}, {"LANG", "pl_PL.UTF-8"}});
+    const ToolRun r = box->check({"--list"}, "Zażółć gęślą jaźń kotx\n",
+                                 {{"LC_ALL", ""}, {"LANG", "pl_PL.UTF-8"}});
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("kotx\n"));
 
@@ -378,7 +400,8 @@ TEST_F(ZorvikCheckTest, BadFilesAreReportedAndTheOthersStillChecked)
 
 TEST_F(ZorvikCheckTest, InvalidUtf8IsReadWithReplacementsAndWarnedOnce)
 {
-    const QString file = box->write(QStringLiteral("latin2.txt"), "Zaba \xBF\xB3t\xB3 kotx.\nDom \xFF.\n");
+    const QString file =
+        box->write(QStringLiteral("latin2.txt"), "Zaba \xBF\xB3t\xB3 kotx.\nDom \xFF.\n");
     const ToolRun r = box->check({"--lang", "pl_PL", "--json", file});
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
     const QStringList err = r.errLines();
@@ -426,7 +449,8 @@ TEST_F(ZorvikCheckTest, HelpIsPrinted)
 {
     const ToolRun r = box->check({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char *needle : {"Usage: zorvik-check", "--lang", "--options", "--html", "--ignore-prefixes",
-                               "--user-dict", "--list", "--json", "Exit status"})
+    for (const char *needle :
+         {"Usage: zorvik-check", "--lang", "--options", "--html", "--ignore-prefixes",
+          "--user-dict", "--list", "--json", "Exit status"})
         EXPECT_TRUE(r.out.contains(QLatin1String(needle))) << needle;
 }

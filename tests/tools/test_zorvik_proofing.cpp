@@ -45,7 +45,8 @@ protected:
         return QFileInfo(path).canonicalFilePath();
     }
 
-    ToolRun run(const QStringList &args, const QString &program = {}, const QByteArray &locale = "C.UTF-8")
+    ToolRun run(const QStringList &args, const QString &program = {},
+                const QByteArray &locale = "C.UTF-8")
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,7 +57,8 @@ protected:
         p.start(program.isEmpty() ? tool : program, args);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+                QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     QString value(TLanguage id, const QString &name) const
@@ -104,21 +106,30 @@ TEST_F(ZorvikProofingTest, RegistersTheDebianDictionariesOnceAndListsThem)
         EXPECT_EQ(tools.dictionaryPath, QString::fromLatin1(dictionary)) << id;
     }
     const QString userDict = data() + QStringLiteral("/zorvik/CUSTOM.DIC");
-    EXPECT_EQ(registry.openKey(CustomDictionariesKeyPath()).readString(QStringLiteral("1")), userDict);
+    EXPECT_EQ(registry.openKey(CustomDictionariesKeyPath()).readString(QStringLiteral("1")),
+              userDict);
     EXPECT_TRUE(QFileInfo(QFileInfo(userDict).absolutePath()).isDir());
     // German aliases are links to de_DE and serve no offered language.
-    EXPECT_TRUE(first.out.contains(QStringLiteral("de_BE.dic: no language identifier"))) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("de_BE.dic: no language identifier")))
+        << first.out.toStdString();
 
     // The second run finds everything in place and leaves the file alone.
-    struct stat before{}, after{};
+    struct stat before
+    {
+    }, after{};
     ASSERT_EQ(::stat(QFile::encodeName(registryFile()).constData(), &before), 0);
-    const QByteArray text = [&] { QFile f(registryFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray text = [&] {
+        QFile f(registryFile());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     const ToolRun second = run({QStringLiteral("register"), QStringLiteral("--engine"), engine});
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
     ASSERT_EQ(::stat(QFile::encodeName(registryFile()).constData(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
-    EXPECT_TRUE(second.out.contains(QStringLiteral("1045 pl_PL: /usr/share/hunspell/pl_PL.dic (unchanged)")))
+    EXPECT_TRUE(second.out.contains(
+        QStringLiteral("1045 pl_PL: /usr/share/hunspell/pl_PL.dic (unchanged)")))
         << second.out.toStdString();
     QFile f(registryFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -128,15 +139,17 @@ TEST_F(ZorvikProofingTest, RegistersTheDebianDictionariesOnceAndListsThem)
     ASSERT_EQ(polish.exitCode, 0);
     EXPECT_TRUE(polish.out.contains(QStringLiteral("1045 polski (Polska)\n"
                                                    "    dictionary: /usr/share/hunspell/pl_PL.dic\n"
-                                                   "    engine:     ")
-                                    + engine + QStringLiteral("\n    files:      present\n")))
+                                                   "    engine:     ") +
+                                    engine + QStringLiteral("\n    files:      present\n")))
         << polish.out.toStdString();
-    EXPECT_TRUE(polish.out.contains(QStringLiteral("user dictionary: ") + userDict)) << polish.out.toStdString();
+    EXPECT_TRUE(polish.out.contains(QStringLiteral("user dictionary: ") + userDict))
+        << polish.out.toStdString();
     ASSERT_TRUE(QFile::remove(engine));
     const ToolRun english = run({QStringLiteral("list")}, {}, "en_US.UTF-8");
     EXPECT_TRUE(english.out.contains(QStringLiteral("2057 English (United Kingdom)\n")))
         << english.out.toStdString();
-    EXPECT_TRUE(english.out.contains(QStringLiteral("files:      missing engine\n"))) << english.out.toStdString();
+    EXPECT_TRUE(english.out.contains(QStringLiteral("files:      missing engine\n")))
+        << english.out.toStdString();
 }
 
 TEST_F(ZorvikProofingTest, GivenFoldersComeFirstAndBrokenDictionariesAreSkipped)
@@ -155,18 +168,24 @@ TEST_F(ZorvikProofingTest, GivenFoldersComeFirstAndBrokenDictionariesAreSkipped)
     ASSERT_TRUE(QFile::link(QStringLiteral("gone.dic"), extra + QStringLiteral("/it_IT.dic")));
     makeFile(QStringLiteral("dicts/it_IT.aff"));
 
-    const ToolRun r = run({QStringLiteral("register"), QStringLiteral("--dir"), extra, QStringLiteral("--engine=") + engine});
+    const ToolRun r = run({QStringLiteral("register"), QStringLiteral("--dir"), extra,
+                           QStringLiteral("--engine=") + engine});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString real = QFileInfo(extra).canonicalFilePath();
     EXPECT_EQ(value(1045, QStringLiteral("Dictionary")), real + QStringLiteral("/pl_PL.dic"));
-    EXPECT_EQ(value(1033, QStringLiteral("Dictionary")), QStringLiteral("/usr/share/hunspell/en_US.dic"));
+    EXPECT_EQ(value(1033, QStringLiteral("Dictionary")),
+              QStringLiteral("/usr/share/hunspell/en_US.dic"));
     EXPECT_EQ(value(1036, QStringLiteral("Dictionary")), real + QStringLiteral("/fr_FR.dic"));
     EXPECT_EQ(value(2060, QStringLiteral("Dictionary")), real + QStringLiteral("/fr_BE.dic"));
     EXPECT_FALSE(Registry(registryFile()).openKey(SpellingKeyPath(1040)).isOpen());
-    EXPECT_TRUE(r.out.contains(real + QStringLiteral("/en_US.dic: no en_US.aff beside it"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(real + QStringLiteral("/it_IT.dic: a link to a missing file"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(real + QStringLiteral("/qq_QQ.dic: no language identifier"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("/usr/share/hunspell/pl_PL.dic: its language already has a dictionary")))
+    EXPECT_TRUE(r.out.contains(real + QStringLiteral("/en_US.dic: no en_US.aff beside it")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(real + QStringLiteral("/it_IT.dic: a link to a missing file")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(real + QStringLiteral("/qq_QQ.dic: no language identifier")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("/usr/share/hunspell/pl_PL.dic: its language already has a dictionary")))
         << r.out.toStdString();
 }
 
@@ -176,11 +195,14 @@ TEST_F(ZorvikProofingTest, KeepsWhatOthersRegisteredAndUpdatesItsOwn)
     const QString engineB = makeFile(QStringLiteral("b/engine.so"));
     {
         Registry registry(registryFile());
-        ASSERT_TRUE(registry.createKey(SpellingKeyPath(1045)).writeStrings(
-            {{QStringLiteral("Engine"), QStringLiteral("/opt/other/engine.so")},
-             {QStringLiteral("Dictionary"), QStringLiteral("/opt/other/pl.dic")}}));
-        ASSERT_TRUE(registry.createKey(u"\\SOFTWARE\\Someone Else").writeString(QStringLiteral("a"), QStringLiteral("b")));
-        ASSERT_TRUE(registry.createKey(CustomDictionariesKeyPath()).writeString(QStringLiteral("1"), QStringLiteral("/home/me/my.dic")));
+        ASSERT_TRUE(registry.createKey(SpellingKeyPath(1045))
+                        .writeStrings(
+                            {{QStringLiteral("Engine"), QStringLiteral("/opt/other/engine.so")},
+                             {QStringLiteral("Dictionary"), QStringLiteral("/opt/other/pl.dic")}}));
+        ASSERT_TRUE(registry.createKey(u"\\SOFTWARE\\Someone Else")
+                        .writeString(QStringLiteral("a"), QStringLiteral("b")));
+        ASSERT_TRUE(registry.createKey(CustomDictionariesKeyPath())
+                        .writeString(QStringLiteral("1"), QStringLiteral("/home/me/my.dic")));
     }
     ASSERT_EQ(run({QStringLiteral("register"), QStringLiteral("--engine"), engineA}).exitCode, 0);
     ASSERT_EQ(run({QStringLiteral("register"), QStringLiteral("--engine"), engineB}).exitCode, 0);
@@ -189,8 +211,10 @@ TEST_F(ZorvikProofingTest, KeepsWhatOthersRegisteredAndUpdatesItsOwn)
     EXPECT_EQ(value(1045, QStringLiteral("Engine")), QStringLiteral("/opt/other/engine.so"));
     EXPECT_EQ(value(1045, QStringLiteral("Dictionary")), QStringLiteral("/opt/other/pl.dic"));
     EXPECT_EQ(value(1033, QStringLiteral("Engine")), engineB);
-    EXPECT_EQ(registry.openKey(u"\\SOFTWARE\\Someone Else").readString(QStringLiteral("a")), QStringLiteral("b"));
-    EXPECT_EQ(registry.openKey(CustomDictionariesKeyPath()).readString(QStringLiteral("1")), QStringLiteral("/home/me/my.dic"));
+    EXPECT_EQ(registry.openKey(u"\\SOFTWARE\\Someone Else").readString(QStringLiteral("a")),
+              QStringLiteral("b"));
+    EXPECT_EQ(registry.openKey(CustomDictionariesKeyPath()).readString(QStringLiteral("1")),
+              QStringLiteral("/home/me/my.dic"));
 }
 
 TEST_F(ZorvikProofingTest, DefaultEngineIsBesideTheProgram)
@@ -202,8 +226,9 @@ TEST_F(ZorvikProofingTest, DefaultEngineIsBesideTheProgram)
 
     const ToolRun missing = run({QStringLiteral("register")}, bin);
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("zorvik-proofing: engine library not found: ")
-                                       + dir.filePath(QStringLiteral("inst/lib/libzorvikspell.so"))))
+    EXPECT_TRUE(
+        missing.err.startsWith(QStringLiteral("zorvik-proofing: engine library not found: ") +
+                               dir.filePath(QStringLiteral("inst/lib/libzorvikspell.so"))))
         << missing.err.toStdString();
     EXPECT_FALSE(QFile::exists(registryFile()));
 
@@ -216,7 +241,8 @@ TEST_F(ZorvikProofingTest, DefaultEngineIsBesideTheProgram)
     // The program in the build tree uses the engine library built beside it.
     const ToolRun built = run({QStringLiteral("register")});
     ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
-    const QString real = QFileInfo(test::buildPath(QStringLiteral("lib/libzorvikspell.so"))).canonicalFilePath();
+    const QString real =
+        QFileInfo(test::buildPath(QStringLiteral("lib/libzorvikspell.so"))).canonicalFilePath();
     ASSERT_FALSE(real.isEmpty());
     EXPECT_EQ(value(1045, QStringLiteral("Engine")), real);
     EXPECT_TRUE(FindProofingTools(Registry(registryFile()), 1045).found);
@@ -236,8 +262,10 @@ TEST_F(ZorvikProofingTest, HelpAndErrors)
         {QStringLiteral("list"), QStringLiteral("extra")},
         {QStringLiteral("register"), QStringLiteral("--dir")},
         {QStringLiteral("register"), QStringLiteral("--dir="), QStringLiteral("--engine"), engine},
-        {QStringLiteral("register"), QStringLiteral("--dir"), dir.filePath(QStringLiteral("nowhere")), QStringLiteral("--engine"), engine},
-        {QStringLiteral("register"), QStringLiteral("--engine"), dir.filePath(QStringLiteral("none.so"))},
+        {QStringLiteral("register"), QStringLiteral("--dir"),
+         dir.filePath(QStringLiteral("nowhere")), QStringLiteral("--engine"), engine},
+        {QStringLiteral("register"), QStringLiteral("--engine"),
+         dir.filePath(QStringLiteral("none.so"))},
         {QStringLiteral("register"), QStringLiteral("--bogus")},
     };
     for (const QStringList &args : cases) {

@@ -74,8 +74,9 @@ ParseResult parseArguments(const QStringList &args)
             inlineValue = arg.mid(eq + 1);
         }
         auto takesValue = [&]() {
-            return name == QLatin1String("--lang") || name == QLatin1String("--options")
-                || name == QLatin1String("--ignore-prefixes") || name == QLatin1String("--user-dict");
+            return name == QLatin1String("--lang") || name == QLatin1String("--options") ||
+                   name == QLatin1String("--ignore-prefixes") ||
+                   name == QLatin1String("--user-dict");
         };
         QString value;
         if (takesValue()) {
@@ -84,7 +85,8 @@ ParseResult parseArguments(const QStringList &args)
             } else if (i + 1 < args.size()) {
                 value = args.at(++i);
             } else {
-                return {std::nullopt, QStringLiteral("option %1 needs a value (see --help)").arg(name)};
+                return {std::nullopt,
+                        QStringLiteral("option %1 needs a value (see --help)").arg(name)};
             }
         } else if (inlineValue) {
             return {std::nullopt, QStringLiteral("option %1 takes no value").arg(name)};
@@ -94,22 +96,25 @@ ParseResult parseArguments(const QStringList &args)
             o.help = true;
         } else if (name == QLatin1String("--lang")) {
             if (value.isEmpty())
-                return {std::nullopt, QStringLiteral("--lang needs a language, such as 1045 or pl_PL")};
+                return {std::nullopt,
+                        QStringLiteral("--lang needs a language, such as 1045 or pl_PL")};
             o.languageArg = value;
         } else if (name == QLatin1String("--options")) {
             const auto mask = parseOptionsMask(value);
             if (!mask)
-                return {std::nullopt,
-                        QStringLiteral("invalid --options mask '%1': give a number from 0 to 0x0FFF, "
-                                       "decimal or 0x hexadecimal")
-                            .arg(value)};
+                return {
+                    std::nullopt,
+                    QStringLiteral("invalid --options mask '%1': give a number from 0 to 0x0FFF, "
+                                   "decimal or 0x hexadecimal")
+                        .arg(value)};
             o.optionsMask = *mask;
         } else if (name == QLatin1String("--html")) {
             o.html = true;
         } else if (name == QLatin1String("--ignore-prefixes")) {
             if (value.size() > MaxIgnorePrefixes)
-                return {std::nullopt, QStringLiteral("--ignore-prefixes takes at most %1 characters")
-                                          .arg(MaxIgnorePrefixes)};
+                return {std::nullopt,
+                        QStringLiteral("--ignore-prefixes takes at most %1 characters")
+                            .arg(MaxIgnorePrefixes)};
             o.ignorePrefixes = value;
         } else if (name == QLatin1String("--user-dict")) {
             if (value.isEmpty())

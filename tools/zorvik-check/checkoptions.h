@@ -11,18 +11,23 @@
 
 namespace zorvik::check {
 
-enum class OutputFormat { Default, List, Json };
+enum class OutputFormat
+{
+    Default,
+    List,
+    Json
+};
 
 struct CheckOptions
 {
-    QString languageArg;            // as given to --lang; empty: the user's locale
+    QString languageArg; // as given to --lang; empty: the user's locale
     std::uint16_t optionsMask = DefaultSpellOptions.mask();
     bool html = false;
     QString ignorePrefixes = QStringLiteral(">|");
-    QString userDict;               // --user-dict, empty when not given
+    QString userDict; // --user-dict, empty when not given
     OutputFormat format = OutputFormat::Default;
     bool help = false;
-    QStringList files;              // empty: standard input; "-" also means standard input
+    QStringList files; // empty: standard input; "-" also means standard input
 };
 
 struct ParseResult

@@ -45,8 +45,9 @@ ReadResult readInput(const QString &path)
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly)) {
             const int err = errno;
-            return {std::nullopt, QStringLiteral("cannot open: %1")
-                                      .arg(err ? systemError(err) : file.errorString())};
+            return {
+                std::nullopt,
+                QStringLiteral("cannot open: %1").arg(err ? systemError(err) : file.errorString())};
         }
     }
 

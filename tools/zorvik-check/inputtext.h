@@ -14,9 +14,9 @@ namespace zorvik::check {
 
 struct InputText
 {
-    QString text;                    // "\r\n" and lone "\n" both became "\r"
-    std::vector<qsizetype> crlfAt;   // positions in `text` of the "\r" that stood for "\r\n"
-    bool invalidUtf8 = false;        // invalid sequences were read as U+FFFD
+    QString text;                  // "\r\n" and lone "\n" both became "\r"
+    std::vector<qsizetype> crlfAt; // positions in `text` of the "\r" that stood for "\r\n"
+    bool invalidUtf8 = false;      // invalid sequences were read as U+FFFD
 };
 
 struct ReadResult
@@ -49,7 +49,9 @@ class PositionMapper
 {
 public:
     PositionMapper(const QString &text, const std::vector<qsizetype> &crlfAt)
-        : m_text(text), m_crlfAt(crlfAt) {}
+        : m_text(text), m_crlfAt(crlfAt)
+    {
+    }
 
     TextPlace place(qsizetype position, qsizetype length);
 
@@ -59,11 +61,11 @@ private:
 
     const QString &m_text;
     const std::vector<qsizetype> &m_crlfAt;
-    qsizetype m_pos = 0;           // how far the walk has come
-    qint64 m_offset = 0;           // offset of m_pos in the original, in code points
+    qsizetype m_pos = 0; // how far the walk has come
+    qint64 m_offset = 0; // offset of m_pos in the original, in code points
     qint64 m_line = 1;
-    qint64 m_lineStartOffset = 0;  // offset of the current line's first character
-    std::size_t m_crlfIndex = 0;   // first entry of m_crlfAt not yet passed
+    qint64 m_lineStartOffset = 0; // offset of the current line's first character
+    std::size_t m_crlfIndex = 0;  // first entry of m_crlfAt not yet passed
 };
 
 } // namespace zorvik::check

@@ -49,8 +49,8 @@ QString describeLanguage(TLanguage language)
 bool isRegistered(const platform::Registry &registry, TLanguage language)
 {
     // A speller also takes the key of the primary language.
-    return LanguageKeyExists(registry, language)
-        || LanguageKeyExists(registry, DefaultSublanguage(language));
+    return LanguageKeyExists(registry, language) ||
+           LanguageKeyExists(registry, DefaultSublanguage(language));
 }
 
 QString registeredLanguages(const platform::Registry &registry)
@@ -125,7 +125,8 @@ int run(const QStringList &args)
     if (!o.userDict.isEmpty()) {
         const QFileInfo info(o.userDict);
         if (!info.exists() || info.isDir() || !info.isReadable()) {
-            message(QStringLiteral("%1: user dictionary not found or not readable").arg(o.userDict));
+            message(
+                QStringLiteral("%1: user dictionary not found or not readable").arg(o.userDict));
             return 2;
         }
         settings.customDict = info.absoluteFilePath();
@@ -145,12 +146,13 @@ int run(const QStringList &args)
         }
         InputText &input = *read.input;
         if (input.invalidUtf8)
-            message(QStringLiteral("%1: not valid UTF-8; the invalid bytes were read as U+FFFD").arg(name));
+            message(QStringLiteral("%1: not valid UTF-8; the invalid bytes were read as U+FFFD")
+                        .arg(name));
 
         const std::vector<qsizetype> crlfAt = std::move(input.crlfAt);
         std::optional<PositionMapper> mapper;
-        const RunResult result = checkText(
-            std::move(input.text), settings, [&](const Finding &f, const QString &text) {
+        const RunResult result =
+            checkText(std::move(input.text), settings, [&](const Finding &f, const QString &text) {
                 switch (o.format) {
                 case OutputFormat::List:
                     writeOut(listLine(f));

@@ -31,18 +31,19 @@ RunResult checkText(QString text, const RunSettings &settings,
     // The program's spellers, with the reason kept when one cannot be made (the
     // checker swallows it and the run would just end).
     QString spellerFailure;
-    checker.setSpellerFactory([&spellerFailure](TLanguage language, TSpellChecker *owner,
-                                                TSpellOptions options) -> std::unique_ptr<TAbstractSpeller> {
-        try {
-            return std::make_unique<TCSAPISpeller>(language, owner, options);
-        } catch (const ESpellError &e) {
-            spellerFailure = e.message();
-            throw;
-        } catch (const std::exception &e) {
-            spellerFailure = QString::fromLocal8Bit(e.what());
-            throw;
-        }
-    });
+    checker.setSpellerFactory(
+        [&spellerFailure](TLanguage language, TSpellChecker *owner,
+                          TSpellOptions options) -> std::unique_ptr<TAbstractSpeller> {
+            try {
+                return std::make_unique<TCSAPISpeller>(language, owner, options);
+            } catch (const ESpellError &e) {
+                spellerFailure = e.message();
+                throw;
+            } catch (const std::exception &e) {
+                spellerFailure = QString::fromLocal8Bit(e.what());
+                throw;
+            }
+        });
     host.attach(&checker);
 
     platform::MemoControl edit(std::move(text));

@@ -27,18 +27,19 @@ struct Finding
 {
     qsizetype position = 0; // in the checked text (UTF-16 units)
     qsizetype length = 0;
-    int code = 0;           // the engine's return code
-    QString caption;        // as printed (plainCaption)
-    QString word;           // the finding's characters, taken from the text
+    int code = 0;    // the engine's return code
+    QString caption; // as printed (plainCaption)
+    QString word;    // the finding's characters, taken from the text
     QStringList suggestions;
 };
 
-enum class RunOutcome {
-    Finished,         // the whole text was checked
-    SpellerMissing,   // the speller's own message: no proofing tools (termination asked)
-    SpellerFailed,    // the engine could not be loaded or started
-    EngineError,      // an engine call failed during the run
-    Stuck,            // the engine kept reporting an empty finding at one place
+enum class RunOutcome
+{
+    Finished,       // the whole text was checked
+    SpellerMissing, // the speller's own message: no proofing tools (termination asked)
+    SpellerFailed,  // the engine could not be loaded or started
+    EngineError,    // an engine call failed during the run
+    Stuck,          // the engine kept reporting an empty finding at one place
 };
 
 struct RunResult

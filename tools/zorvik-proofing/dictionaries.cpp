@@ -122,8 +122,8 @@ TDictionaryScan findDictionaries(const QStringList &folders)
         QHash<QString, Candidate> found;
         const QDir dir(real);
         // QDir::System lists dangling links too, so they can be reported.
-        const auto entries = dir.entryInfoList({QStringLiteral("*.dic")},
-                                               QDir::Files | QDir::System, QDir::Name);
+        const auto entries =
+            dir.entryInfoList({QStringLiteral("*.dic")}, QDir::Files | QDir::System, QDir::Name);
         for (const QFileInfo &entry : entries) {
             Candidate c;
             c.name = entry.completeBaseName();
@@ -166,7 +166,8 @@ TDictionaryScan findDictionaries(const QStringList &folders)
         if (!c.problem.isEmpty())
             note = QStringLiteral("skipped %1: %2").arg(c.path, c.problem);
         else if (languageForDictionaryName(c.name) == 0)
-            note = QStringLiteral("skipped %1: no language identifier for the name %2").arg(c.path, c.name);
+            note = QStringLiteral("skipped %1: no language identifier for the name %2")
+                       .arg(c.path, c.name);
         else
             note = QStringLiteral("skipped %1: its language already has a dictionary").arg(c.path);
         if (!c.target.isEmpty() && c.problem.isEmpty())

@@ -28,9 +28,9 @@ TLanguage languageForDictionaryName(const QString &name);
 struct TFoundDictionary
 {
     TLanguage language = 0;
-    QString name;    // "pl_PL"
-    QString path;    // absolute path of the .dic, file name as found
-    QString target;  // the file it resolves to, when it is a symbolic link
+    QString name;   // "pl_PL"
+    QString path;   // absolute path of the .dic, file name as found
+    QString target; // the file it resolves to, when it is a symbolic link
 };
 
 struct TDictionaryScan

@@ -74,8 +74,9 @@ int registerDictionaries(const QStringList &dirs, std::optional<QString> engineA
         const QString expected =
             QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/") + EngineLibraryName;
         if (!isFile(expected))
-            return fail(QStringLiteral("engine library not found: %1 (build it or give --engine PATH)")
-                            .arg(QDir::cleanPath(expected)));
+            return fail(
+                QStringLiteral("engine library not found: %1 (build it or give --engine PATH)")
+                    .arg(QDir::cleanPath(expected)));
         engine = QFileInfo(expected).canonicalFilePath();
     }
     for (const auto &dir : dirs) {
@@ -83,32 +84,36 @@ int registerDictionaries(const QStringList &dirs, std::optional<QString> engineA
             return fail(QStringLiteral("no such folder: %1").arg(dir));
     }
 
-    const proofing::TDictionaryScan scan = proofing::findDictionaries(dirs + QStringList{SystemDictionaryFolder});
+    const proofing::TDictionaryScan scan =
+        proofing::findDictionaries(dirs + QStringList{SystemDictionaryFolder});
     platform::Registry registry;
     bool failed = false;
 
     for (const auto &found : scan.chosen) {
         const QString keyPath = SpellingKeyPath(found.language);
-        const QString line = QStringLiteral("%1 %2: %3").arg(found.language).arg(found.name, found.path);
+        const QString line =
+            QStringLiteral("%1 %2: %3").arg(found.language).arg(found.name, found.path);
         if (const auto existing = registry.openKey(keyPath)) {
             const bool ours = existing.readString(RegistrarValueName) == RegistrarValue;
-            const bool empty = existing.readString(QString::fromUtf16(EngineValueName)).isEmpty()
-                && existing.readString(QString::fromUtf16(DictionaryValueName)).isEmpty();
+            const bool empty =
+                existing.readString(QString::fromUtf16(EngineValueName)).isEmpty() &&
+                existing.readString(QString::fromUtf16(DictionaryValueName)).isEmpty();
             if (!ours && !empty) {
                 out() << line << " (kept the registration of another program)\n";
                 continue;
             }
-            if (existing.readString(QString::fromUtf16(EngineValueName)) == engine
-                && existing.readString(QString::fromUtf16(DictionaryValueName)) == found.path && ours) {
+            if (existing.readString(QString::fromUtf16(EngineValueName)) == engine &&
+                existing.readString(QString::fromUtf16(DictionaryValueName)) == found.path &&
+                ours) {
                 out() << line << " (unchanged)\n";
                 continue;
             }
         }
         platform::RegistryKey key = registry.createKey(keyPath);
-        const bool ok = key
-            && key.writeStrings({{QString::fromUtf16(EngineValueName), engine},
-                                 {QString::fromUtf16(DictionaryValueName), found.path},
-                                 {RegistrarValueName, RegistrarValue}});
+        const bool ok =
+            key && key.writeStrings({{QString::fromUtf16(EngineValueName), engine},
+                                     {QString::fromUtf16(DictionaryValueName), found.path},
+                                     {RegistrarValueName, RegistrarValue}});
         if (!ok) {
             failed = true;
             out() << line << " (could not be written)\n";
@@ -128,7 +133,8 @@ int registerDictionaries(const QStringList &dirs, std::optional<QString> engineA
     if (custom.readString(userDictValue).isEmpty()) {
         const QString path = UserDataUserDictionaryPath();
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return fail(QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).absolutePath()));
+            return fail(
+                QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).absolutePath()));
         if (!custom.writeString(userDictValue, path))
             return fail(QStringLiteral("cannot write the registry %1").arg(registry.filePath()));
         out() << "user dictionary: " << path << " (registered)\n";
@@ -158,8 +164,9 @@ int listRegistered()
               << "    dictionary: " << dictionary << '\n'
               << "    engine:     " << engine << '\n'
               << "    files:      "
-              << (missing.isEmpty() ? QStringLiteral("present")
-                                    : QStringLiteral("missing ") + missing.join(QStringLiteral(", ")))
+              << (missing.isEmpty()
+                      ? QStringLiteral("present")
+                      : QStringLiteral("missing ") + missing.join(QStringLiteral(", ")))
               << '\n';
     }
     if (count == 0)
@@ -181,8 +188,8 @@ int main(int argc, char **argv)
 
     if (args.isEmpty())
         return fail(QStringLiteral("no command given; see zorvik-proofing --help"));
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))
-        || args.first() == QLatin1String("help")) {
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")) ||
+        args.first() == QLatin1String("help")) {
         out() << UsageText;
         return 0;
     }
@@ -215,7 +222,8 @@ int main(int argc, char **argv)
         else if (option == QLatin1String("--engine"))
             engine = value;
         else
-            return fail(QStringLiteral("unknown argument: %1; see zorvik-proofing --help").arg(arg));
+            return fail(
+                QStringLiteral("unknown argument: %1; see zorvik-proofing --help").arg(arg));
         if (value.isEmpty())
             return fail(QStringLiteral("%1 needs a value").arg(option));
     }
