@@ -1,5 +1,7 @@
 #include "codepages.h"
 
+#include "platform/ansicodepages.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
@@ -10,109 +12,6 @@
 namespace zorvik::proofing {
 namespace {
 
-// Default ANSI code page by primary language (low 10 bits of the identifier).
-int primaryLanguageCodePage(int primary)
-{
-    switch (primary) {
-    case 0x05:
-    case 0x0E:
-    case 0x15:
-    case 0x18:
-    case 0x1A:
-    case 0x1B:
-    case 0x1C:
-    case 0x24:
-        return 1250; // Czech, Hungarian, Polish, Romanian, Croatian, Slovak, Albanian, Slovenian
-    case 0x02:
-    case 0x19:
-    case 0x22:
-    case 0x23:
-    case 0x2F:
-    case 0x3F:
-    case 0x40:
-    case 0x44:
-    case 0x50:
-        return 1251; // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, ...
-    case 0x08:
-        return 1253; // Greek
-    case 0x1F:
-    case 0x2C:
-    case 0x43:
-        return 1254; // Turkish, Azerbaijani and Uzbek (Latin)
-    case 0x0D:
-        return 1255; // Hebrew
-    case 0x01:
-    case 0x20:
-    case 0x29:
-        return 1256; // Arabic, Urdu, Persian
-    case 0x25:
-    case 0x26:
-    case 0x27:
-        return 1257; // Estonian, Latvian, Lithuanian
-    case 0x2A:
-        return 1258; // Vietnamese
-    case 0x1E:
-        return 874; // Thai
-    case 0x11:
-        return 932; // Japanese
-    case 0x12:
-        return 949; // Korean
-    case 0x03:
-    case 0x06:
-    case 0x07:
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0F:
-    case 0x10:
-    case 0x13:
-    case 0x14:
-    case 0x16:
-    case 0x17:
-    case 0x1D:
-    case 0x21:
-    case 0x2D:
-    case 0x36:
-    case 0x38:
-    case 0x3E:
-    case 0x41:
-    case 0x56:
-    case 0x62:
-        return 1252; // Western European languages, Indonesian, Malay, Swahili, ...
-    default:
-        return 0;
-    }
-}
-
-const char *windowsConverterName(int codePage)
-{
-    switch (codePage) {
-    case 874:
-        return "windows-874-2000";
-    case 1250:
-        return "cp1250";
-    case 1251:
-        return "cp1251";
-    case 1252:
-        return "cp1252";
-    case 1253:
-        return "cp1253";
-    case 1254:
-        return "cp1254";
-    case 1255:
-        return "cp1255";
-    case 1256:
-        return "cp1256";
-    case 1257:
-        return "cp1257";
-    case 1258:
-        return "cp1258";
-    default:
-        return nullptr; // multi-byte (932, 936, 949, 950) or unknown
-    }
-}
-
 struct ConverterCloser
 {
     void operator()(UConverter *c) const { ucnv_close(c); }
@@ -122,23 +21,10 @@ struct ConverterCloser
 
 int codePageForLanguage(std::uint16_t language)
 {
-    const int primary = language & 0x3FF;
-    const int sub = language >> 10;
-    if (primary == 0x04) // Chinese: simplified or traditional by sublanguage
-        return (sub == 2 || sub == 4) ? 936 : 950;
-    if (primary == 0x1A) // Serbian and Bosnian Cyrillic share Croatian's primary id
-        return (sub == 3 || sub == 7 || sub == 12) ? 1251 : 1250;
-    if (primary == 0x2C || primary == 0x43) // Azerbaijani, Uzbek: Cyrillic sublanguage 2
-        return sub == 2 ? 1251 : 1254;
-    if (const int cp = primaryLanguageCodePage(primary))
+    // The same rule as the program's, so both sides agree on the text's code page.
+    if (const int cp = platform::windowsAnsiCodePage(language))
         return cp;
-    if (const char *env = std::getenv("ZORVIK_ANSI_CODEPAGE")) {
-        char *end = nullptr;
-        const long value = std::strtol(env, &end, 10);
-        if (end != env && *end == '\0' && value > 0 && value < 65536)
-            return static_cast<int>(value);
-    }
-    return 1252;
+    return platform::systemAnsiCodePageFromEnvironment();
 }
 
 const ByteCharset *ByteCharset::byName(const std::string &icuName)
@@ -158,7 +44,8 @@ const ByteCharset *ByteCharset::byName(const std::string &icuName)
 
 const ByteCharset *ByteCharset::windowsCodePage(int codePage)
 {
-    const char *name = windowsConverterName(codePage);
+    // Single-byte code pages only: byName refuses the others.
+    const char *name = platform::icuConverterName(codePage);
     return name ? byName(name) : nullptr;
 }
 
