@@ -88,7 +88,7 @@ void RichEditControl::setSelection(int start, int end)
     }
 }
 
-void RichEditControl::replaceSelection(const QString &newText)
+QTextCursor RichEditControl::selectionCursor() const
 {
     int start = 0;
     int end = 0;
@@ -96,6 +96,12 @@ void RichEditControl::replaceSelection(const QString &newText)
     QTextCursor c(m_document);
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
+    return c;
+}
+
+void RichEditControl::replaceSelection(const QString &newText)
+{
+    QTextCursor c = selectionCursor();
     c.insertText(newText);
     // As in a rich edit, the caret ends after the inserted text.
     if (m_editor)
@@ -131,15 +137,9 @@ std::uint16_t RichEditControl::selectionLanguage() const
 
 void RichEditControl::setSelectionLanguage(std::uint16_t language)
 {
-    int start = 0;
-    int end = 0;
-    getSelection(start, end);
-    QTextCursor c(m_document);
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
     QTextCharFormat f;
     f.setProperty(LanguageProperty, static_cast<int>(language));
-    c.mergeCharFormat(f);
+    selectionCursor().mergeCharFormat(f);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -46,6 +47,7 @@ public:
 
 private:
     void attach();
+    QTextCursor selectionCursor() const;
 
     QPointer<QTextEdit> m_editor;
     QTextDocument *m_document = nullptr;
