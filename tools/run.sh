@@ -7,6 +7,10 @@ if [ -x "$bin/zorvik-proofing" ]; then
     "$bin/zorvik-proofing" register || echo "warning: dictionary registration failed" >&2
 fi
 if [ -x "$bin/zorvik" ]; then
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "zorvik needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
+        exit 1
+    fi
     exec "$bin/zorvik"
 fi
 echo "The resident program zorvik is not built yet."
