@@ -11,7 +11,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	libgtest-dev libgmock-dev googletest libbenchmark-dev \
 	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick \
 	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \
-	man-db groff-base manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl
+	man-db groff-base bsdextrautils time manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl
 
 .PHONY: all deps configure build test bench run clean
 
