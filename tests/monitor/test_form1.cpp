@@ -21,9 +21,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 using zorvik::test::readFileBytes;
@@ -314,17 +312,12 @@ TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheOldFile)
     const QByteArray old = readFileBytes(Ini);
     form->Settings.RunCount = 99;
 
-    struct rlimit saved
+    bool ok = false;
     {
-    };
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 300;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool ok = form->SaveConf();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+        zorvik::test::FileSizeLimit limit(300);
+        ASSERT_TRUE(limit.active());
+        ok = form->SaveConf();
+    }
 
     EXPECT_FALSE(ok);
     ASSERT_EQ(boxes.size(), 1u);

@@ -9,9 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using zorvik::test::readFileBytes;
 using zorvik::test::writeFileBytes;
 
@@ -210,18 +207,13 @@ TEST_F(SettingsFile, InterruptedWriteLeavesTheOldFileWhole)
     QByteArray fresh(static_cast<qsizetype>(SettingsSize), '\x55');
 
     // The file size limit makes the write of the new image fail half-way.
-    struct rlimit saved
-    {
-    };
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 500;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     QString error;
-    const bool written = writeSettingsFile(m_path, fresh, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = false;
+    {
+        zorvik::test::FileSizeLimit limit(500);
+        ASSERT_TRUE(limit.active());
+        written = writeSettingsFile(m_path, fresh, &error);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());

@@ -25,6 +25,23 @@ void removeEnvironment();
 QByteArray readFileBytes(const QString &path);
 bool writeFileBytes(const QString &path, const QByteArray &bytes);
 
+// While it lives, writes that would make a file of this process larger than `bytes`
+// fail (EFBIG) instead of raising SIGXFSZ: a write that breaks off half-way.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    unsigned long m_saved[2] = {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
 // Paths into the source and build trees.
 QString sourcePath(const QString &relative);
 QString buildPath(const QString &relative);
