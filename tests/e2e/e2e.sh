@@ -44,12 +44,31 @@ export QT_QPA_PLATFORM=xcb
 unset QT_LOGGING_RULES SESSION_MANAGER
 cd "$root/work" || exit 1
 
-# An X server on a free display: Xvfb picks the number and writes it to fd 3.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$root/display" 2>"$root/xvfb.log.txt" &
-pids+=($!)
-wait_for 20 test -s "$root/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$root/display")
-wait_for 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
+# An X server on a free display. The number is chosen from this script's pid rather
+# than by Xvfb's -displayfd, which always starts its search at :0: a test starting
+# while another ends could take over :0 and then lose its socket to the ending
+# server's clean-up.
+# WORKAROUND: Xvfb removes its display's socket at exit even when another server
+# already owns that number again.
+xvfb_alive() { kill -0 "$xvfb" 2>/dev/null; }
+answers() { xdpyinfo >/dev/null 2>&1; }
+display=$((100 + $$ % 5000))
+for _ in $(seq 50); do
+    if [ -e "/tmp/.X$display-lock" ]; then
+        display=$((display + 1))
+        continue
+    fi
+    Xvfb ":$display" -nolisten tcp -screen 0 1280x800x24 2>"$root/xvfb.log.txt" &
+    xvfb=$!
+    pids+=("$xvfb")
+    export DISPLAY=:$display
+    deadline=$((SECONDS + 20))
+    until answers || ! xvfb_alive || ((SECONDS >= deadline)); do sleep 0.05; done
+    answers && break
+    xvfb_alive && fail "Xvfb on :$display does not answer"
+    display=$((display + 1))
+done
+answers || fail "no X server could be started"
 
 program=$bindir/zorvik
 # start_program LOGNAME: starts the program; its pid is in $started.
