@@ -50,8 +50,12 @@ cd "$root/work" || exit 1
 # server's clean-up.
 # WORKAROUND: Xvfb removes its display's socket at exit even when another server
 # already owns that number again.
+# Two scripts may try the same number at once; the loser's Xvfb exits, but until then
+# the winner's server answers on that display. A server counts as ours only when the
+# display's lock file names our Xvfb's pid.
 xvfb_alive() { kill -0 "$xvfb" 2>/dev/null; }
-answers() { xdpyinfo >/dev/null 2>&1; }
+ours() { [ "$(tr -d ' \n' <"/tmp/.X$display-lock" 2>/dev/null)" = "$xvfb" ]; }
+answers() { ours && xdpyinfo >/dev/null 2>&1; }
 display=$((100 + $$ % 5000))
 for _ in $(seq 50); do
     if [ -e "/tmp/.X$display-lock" ]; then
@@ -98,11 +102,15 @@ windows_in_tree() { xwininfo -tree -id "$1" | grep -oE '^ +0x[0-9a-f]+' | tr -d 
 
 case $case_name in
 starts_hidden)
-    trayer --edge top --align right --widthtype request --height 24 >"$root/trayer.log.txt" 2>&1 &
-    pids+=($!)
+    trayer --edge top --align right --widthtype request --height 24 >"$root/trayer.log" 2>&1 &
+    trayer=$!
+    pids+=("$trayer")
     trayer_window() { xdotool search --onlyvisible --class trayer 2>/dev/null | head -n1; }
     trayer_shown() { [ -n "$(trayer_window)" ]; }
-    wait_for 20 trayer_shown || fail "trayer did not start"
+    trayer_settled() { trayer_shown || has_exited "$trayer"; }
+    wait_for 20 trayer_settled
+    trayer_shown || fail "trayer did not start ($(has_exited "$trayer" && echo ended || echo running)," \
+        "X server $(xvfb_alive && ours && echo ours || echo lost))"
     tray=$(trayer_window)
     before=$(windows_in_tree "$tray" | wc -l)
     start_program zorvik
