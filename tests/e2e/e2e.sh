@@ -41,28 +41,30 @@ export XDG_RUNTIME_DIR=$root/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$root/work"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
-unset QT_LOGGING_RULES SESSION_MANAGER
+unset QT_LOGGING_RULES SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS XAUTHORITY WAYLAND_DISPLAY
 cd "$root/work" || exit 1
 
 # An X server on a free display. The number is chosen from this script's pid rather
-# than by Xvfb's -displayfd, which always starts its search at :0: a test starting
-# while another ends could take over :0 and then lose its socket to the ending
-# server's clean-up.
-# WORKAROUND: Xvfb removes its display's socket at exit even when another server
-# already owns that number again.
-# Two scripts may try the same number at once; the loser's Xvfb exits, but until then
-# the winner's server answers on that display. A server counts as ours only when the
-# display's lock file names our Xvfb's pid.
+# than by Xvfb's -displayfd search, which always starts at :0: a test starting while
+# another ends could take over :0 and then lose its socket to the ending server's
+# clean-up (Xvfb removes its display's socket at exit even when another server owns
+# that number again).
+# Two scripts may still try the same number at once, and until the loser's Xvfb exits
+# the winner's server answers on that display. So a server counts as ours only once
+# our Xvfb has written its display number to -displayfd, which it does after it
+# listens on that number.
 xvfb_alive() { kill -0 "$xvfb" 2>/dev/null; }
-ours() { [ "$(tr -d ' \n' <"/tmp/.X$display-lock" 2>/dev/null)" = "$xvfb" ]; }
-answers() { ours && xdpyinfo >/dev/null 2>&1; }
+ours() { [ "$(cat "$root/displayfd" 2>/dev/null)" = "$display" ]; }
+answers() { ours && xvfb_alive && xdpyinfo >/dev/null 2>&1; }
 display=$((100 + $$ % 5000))
 for _ in $(seq 50); do
     if [ -e "/tmp/.X$display-lock" ]; then
         display=$((display + 1))
         continue
     fi
-    Xvfb ":$display" -nolisten tcp -screen 0 1280x800x24 2>"$root/xvfb.log.txt" &
+    : >"$root/displayfd"
+    Xvfb ":$display" -nolisten tcp -screen 0 1280x800x24 -displayfd 3 \
+        3>"$root/displayfd" 2>"$root/xvfb.log" &
     xvfb=$!
     pids+=("$xvfb")
     export DISPLAY=:$display
@@ -102,15 +104,23 @@ windows_in_tree() { xwininfo -tree -id "$1" | grep -oE '^ +0x[0-9a-f]+' | tr -d 
 
 case $case_name in
 starts_hidden)
-    trayer --edge top --align right --widthtype request --height 24 >"$root/trayer.log" 2>&1 &
-    trayer=$!
-    pids+=("$trayer")
+    # The tray host is a helper, not what is under test: a trayer that ends or stays
+    # hidden is reported with its log and started once more.
     trayer_window() { xdotool search --onlyvisible --class trayer 2>/dev/null | head -n1; }
     trayer_shown() { [ -n "$(trayer_window)" ]; }
     trayer_settled() { trayer_shown || has_exited "$trayer"; }
-    wait_for 20 trayer_settled
-    trayer_shown || fail "trayer did not start ($(has_exited "$trayer" && echo ended || echo running)," \
-        "X server $(xvfb_alive && ours && echo ours || echo lost))"
+    for attempt in 1 2; do
+        trayer --edge top --align right --widthtype request --height 24 >"$root/trayer.log" 2>&1 &
+        trayer=$!
+        pids+=("$trayer")
+        wait_for 15 trayer_settled
+        trayer_shown && break
+        echo "trayer attempt $attempt: $(has_exited "$trayer" && echo ended || echo hidden)," \
+            "X server $(xvfb_alive && echo running || echo ended); its log:" >&2
+        cat "$root/trayer.log" >&2
+        kill "$trayer" 2>/dev/null
+    done
+    trayer_shown || fail "trayer did not start"
     tray=$(trayer_window)
     before=$(windows_in_tree "$tray" | wc -l)
     start_program zorvik
