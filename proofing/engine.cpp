@@ -175,7 +175,9 @@ std::uint32_t SpellEngine::closeMainDict(const MainDictRecord *record)
 {
     if (!record)
         return SpellErrInvalidArgument;
-    return m_mainDicts.erase(record->Handle) ? 0 : SpellErrInvalidDictId;
+    // Records are packed: copy the handle out instead of binding a reference to it.
+    const std::uint32_t handle = record->Handle;
+    return m_mainDicts.erase(handle) ? 0 : SpellErrInvalidDictId;
 }
 
 std::uint32_t SpellEngine::openUserDict(const char *path, bool create, std::uint32_t *id,
@@ -358,7 +360,8 @@ std::uint32_t SpellEngine::check(std::uint32_t command, const SpellInput *input,
         return SpellErrInvalidArgument;
     if (input->MainDictCount == 0 || !input->MainDicts)
         return m_mainDicts.empty() ? SpellErrNoMainDict : SpellErrInvalidArgument;
-    const auto md = m_mainDicts.find(input->MainDicts->Handle);
+    const std::uint32_t handle = input->MainDicts->Handle; // packed: read by value
+    const auto md = m_mainDicts.find(handle);
     if (md == m_mainDicts.end())
         return SpellErrInvalidDictId;
     std::vector<UserDictionary *> userDicts;
