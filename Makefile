@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config \
 	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \
 	man-db groff-base bsdextrautils time manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl
 
-.PHONY: all deps configure build test bench run clean
+.PHONY: all deps configure build test bench run sanitize clean
 
 all: build
 
@@ -35,5 +35,15 @@ bench: build
 run: build
 	@./tools/run.sh $(BUILD)
 
+# Every test, the end-to-end ones included, under AddressSanitizer and UBSan.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVIK_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure --timeout 600 -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
