@@ -143,18 +143,21 @@ void TSpellChecker::PrepareCheck()
     RegionStart = Edit->wordBreak(platform::WB_LEFTBREAK, RegionStart);
     if (RegionStart > 0)
         RegionStart = Edit->wordBreak(platform::WB_RIGHT, RegionStart);
+    // A selection of white space alone can be passed over entirely: nothing to check.
+    RegionStart = std::min(RegionStart, RegionEnd);
 
     if (HTMLSupport) {
-        // A start inside a tag moves past the tag.
+        // A start inside a tag moves past the tag. Tags from the region end on are
+        // never measured (their length there is 0), so they cannot hold the start.
         const QString &text = WorkCopy->text();
         qsizetype lt = text.indexOf(u'<');
-        while (lt >= 0 && lt <= RegionStart) {
+        while (lt >= 0 && lt <= RegionStart && lt < RegionEnd) {
             const std::int32_t tagEnd = static_cast<std::int32_t>(lt) + FindTagEnd(lt);
             if (tagEnd > RegionStart) {
                 RegionStart = tagEnd < RegionEnd ? tagEnd : RegionEnd;
                 break;
             }
-            lt = text.indexOf(u'<', tagEnd);
+            lt = text.indexOf(u'<', std::max<qsizetype>(tagEnd, lt + 1));
         }
     }
 

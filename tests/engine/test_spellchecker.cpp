@@ -439,6 +439,8 @@ TEST(SpellChecker, BadInputNeverHangsOrCrashes)
         const char *name;
         QString text;
         QList<int> findings;
+        int selStart = 0;
+        int selEnd = 0;
     };
     QString deep = QString(200000, u'<') + QString(200000, u'>') + QStringLiteral(" bad");
     const Case cases[] = {
@@ -450,13 +452,18 @@ TEST(SpellChecker, BadInputNeverHangsOrCrashes)
         {"nested tag", QStringLiteral("<a <b> bad> bad"), {12}},
         {"empty text", QString(), {}},
         {"line breaks only", QStringLiteral("\r\n\r\n\r\r\n\n"), {}},
+        // Selections of white space before a tag: the word break passes the selection.
+        {"blank selection before a tag", QStringLiteral("ab  <i>bad</i>"), {}, 3, 4},
+        {"blank selection, tag after its end", QStringLiteral("!-!\n \r   <"), {}, 7, 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CheckRun run(c.text, {{"bad", 1}});
         run.checker->HTMLSupport = true;
+        run.edit.setSelection(c.selStart, c.selEnd);
         EXPECT_EQ(run.allFindings(), c.findings);
         EXPECT_TRUE(run.finished());
+        EXPECT_LE(run.checker->regionStart(), run.checker->regionEnd());
     }
 }
 
