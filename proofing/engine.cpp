@@ -545,8 +545,8 @@ void SpellEngine::scanGap(const MainDict &md, std::string_view text, size_t from
     }
 }
 
-std::optional<SpellEngine::Finding> SpellEngine::findSpaceError(const MainDict &md,
-                                                                std::string_view text) const
+std::optional<SpellEngine::Finding>
+SpellEngine::findSpaceError(const MainDict &md, std::string_view text, bool afterNonSpace) const
 {
     const size_t n = text.size();
     auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -559,8 +559,14 @@ std::optional<SpellEngine::Finding> SpellEngine::findSpaceError(const MainDict &
 
     if (option(spoFindExtraSpaces)) {
         // Two or more spaces between two other characters: the character before, the
-        // spaces and the character after.
-        for (size_t i = 1; i < n; ++i) {
+        // spaces and the character after. Text that goes on after a non-space character
+        // may start with such spaces: then the spaces and the character after.
+        size_t lead = 0;
+        while (afterNonSpace && lead < n && at(lead) == ' ')
+            ++lead;
+        if (lead >= 2 && lead < n && !isSpaceAt(lead))
+            consider(0, lead + 1);
+        for (size_t i = 1; !best && i < n; ++i) {
             if (at(i) != ' ' || isSpaceAt(i - 1))
                 continue;
             size_t j = i;
@@ -630,11 +636,6 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
     const bool runs = option(spoIgnoreMixedDigits) || option(spoFindInitialNumerals);
     Context context = continued ? m_context : Context{};
 
-    std::optional<Finding> spaceError;
-    if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) ||
-        option(spoFindSpacesAfterPunc))
-        spaceError = findSpaceError(md, text);
-
     // Going on after the last error in the same chunk: its beginning is context.
     std::string_view contextText = text;
     size_t base = 0;
@@ -646,6 +647,25 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
         contextText = previousChunk;
     }
     m_errorChunk.clear();
+    const auto before = static_cast<unsigned char>(base > 0 ? contextText[base - 1] : ' ');
+
+    std::optional<Finding> spaceError;
+    if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) ||
+        option(spoFindSpacesAfterPunc))
+        spaceError = findSpaceError(md, text, !isBlank(before) && !isBreak(before));
+
+    // An extra-spaces finding ends with the first letter of the next word, so the text
+    // after it can start inside a word: that word is checked whole.
+    std::string joinedWord;
+    if (md.tokenizer.word[before] && md.tokenizer.word[static_cast<unsigned char>(text[0])]) {
+        size_t s = base, e = base;
+        while (s > 0 && md.tokenizer.word[static_cast<unsigned char>(contextText[s - 1])])
+            --s;
+        while (e < contextText.size() &&
+               md.tokenizer.word[static_cast<unsigned char>(contextText[e])])
+            ++e;
+        joinedWord.assign(contextText.substr(s, e - s));
+    }
 
     std::optional<Finding> found;
     Tokenizer tokenizer(md.tokenizer, contextText, base);
@@ -702,7 +722,7 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
         if (!skip && option(spoIgnoreRomanNumerals))
             skip = isRomanNumeral(token);
 
-        cleanWord(token, m_word);
+        cleanWord(s == 0 && !joinedWord.empty() ? std::string_view(joinedWord) : token, m_word);
         if (!skip) {
             if (!m_changeAlways.empty()) {
                 if (auto replacement = changeFor(md, m_changeAlways, m_word)) {

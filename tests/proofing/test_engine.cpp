@@ -264,6 +264,31 @@ TEST_F(EngineTest, RepeatedWordIsTheSecondOneAndContinuedChunksCarryState)
     EXPECT_EQ(engine.check("Przyszedł 3. dnia i tzw. kot Jana K. został.").status, srcNoError);
 }
 
+TEST_F(EngineTest, GoingOnAfterAFindingSeesTheTextBeforeIt)
+{
+    // An extra-spaces finding ends with the first letter of the next word: the rest of that
+    // word is checked as the whole word (a misspelt one is still reported, by its rest), and
+    // spaces right after a finding count as extra spaces.
+    EngineInstance engine(1045, PolishDictionary, workFile("goingon.dic"),
+                          spellOptionMask(spoFindExtraSpaces) | spellOptionMask(spoFindRepeatWord));
+    const struct
+    {
+        const char *line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"To jest  pies i kot.", {"t  p"}},
+        {"To  jest jest kot.", {"o  j", "jest"}},
+        {"Ala ma kotx  i psa.", {"kotx", "  i"}},
+        {"To jest  pise i kot.", {"t  p", "ise"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> words;
+        for (const Finding &f : engine.checkAll(c.line))
+            words.push_back(f.word);
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+}
+
 TEST_F(EngineTest, RatingsAndUserDictionarySuggestionsFollowTheirBits)
 {
     const std::string path = workFile("suggestudr.dic");
