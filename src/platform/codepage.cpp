@@ -192,16 +192,18 @@ QByteArray CodePage::fromUnicodeMultiByte(QStringView text, std::vector<int> *un
     out.truncate(U_SUCCESS(status) ? written : 0);
     if (unitOffsets) {
         // offsets[byte] = source unit; invert into unit -> first byte.
-        unitOffsets->assign(text.size() + 1, written);
+        unitOffsets->assign(text.size() + 1, -1);
+        (*unitOffsets)[text.size()] = written;
         for (int b = written - 1; b >= 0; --b) {
             const int32_t unit = offsets[b];
             if (unit >= 0 && unit < text.size())
                 (*unitOffsets)[unit] = b;
         }
-        // A unit that produced no byte of its own (second half of a pair) takes the next one's.
-        for (qsizetype i = text.size() - 1; i >= 0; --i) {
-            if ((*unitOffsets)[i] > (*unitOffsets)[i + 1])
-                (*unitOffsets)[i] = (*unitOffsets)[i + 1];
+        // A unit that produced no byte of its own (second half of a pair) belongs to
+        // the character before it, so it takes that one's offset.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if ((*unitOffsets)[i] < 0)
+                (*unitOffsets)[i] = i > 0 ? (*unitOffsets)[i - 1] : 0;
         }
     }
     return out;

@@ -49,7 +49,9 @@ public:
 
     // UTF-16 to the code page; what the code page cannot hold becomes '?', its
     // default character. When `unitOffsets` is given it receives, for each code unit
-    // of `text` and one past the end, the offset of its first byte in the result.
+    // of `text` and one past the end, the offset of its first byte in the result; a
+    // unit without a byte of its own (the second half of a pair) has the offset of
+    // the unit before it.
     QByteArray fromUnicode(QStringView text, std::vector<int> *unitOffsets = nullptr) const;
     // Fast path for single-byte code pages: writes text.size() bytes to `dest`.
     void fromUnicodeSingleByte(QStringView text, char *dest) const;

@@ -504,6 +504,16 @@ TEST(SpellChecker, LongChunksAreSplitForTheSpeller)
     EXPECT_EQ(later.allFindings(), (QList<int>{70001}));
 }
 
+TEST(SpellChecker, DoubleByteFindingsAreMappedBackToCharacters)
+{
+    // The engine counts bytes; the pair before the finding is one byte in cp949.
+    CheckRun run(QStringLiteral("x 😀bad end"), {{"bad", 1}});
+    run.checker->Language = 1042;
+    run.checker->Check(&run.edit);
+    EXPECT_EQ(run.checker->errorPos(), 4);
+    EXPECT_EQ(run.checker->errorLen(), 3);
+}
+
 TEST(SpellChecker, Queries)
 {
     CheckRun run(QStringLiteral("first line\r\nsecond bad line\rthird"), {{"bad", 1}});

@@ -65,6 +65,11 @@ TEST(CodePage, DoubleByteOffsetsMapUnitsToBytes)
     EXPECT_EQ(bytes.size(), 6);
     EXPECT_EQ(offsets, (std::vector<int>{0, 1, 3, 4, 6}));
     EXPECT_EQ(cp->toUnicode(bytes), text);
+
+    // An unmappable pair becomes one '?': its second half shares the first's byte.
+    const QString pair = QStringLiteral("x 😀bad");
+    EXPECT_EQ(CodePage::get(949)->fromUnicode(pair, &offsets), QByteArray("x ?bad"));
+    EXPECT_EQ(offsets, (std::vector<int>{0, 1, 2, 2, 3, 4, 5, 6}));
 }
 
 TEST(CodePage, UpperFirstCharFollowsTheLanguage)
