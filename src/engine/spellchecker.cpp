@@ -536,12 +536,16 @@ void TSpellChecker::replaceError(const QString &newText)
 {
     // Select the finding again: the user may have moved the editor's selection.
     selectError();
+    const std::int32_t before = Edit->textLength();
     Edit->replaceSelection(newText);
+    // The edit may store line breaks otherwise than given (a rich edit makes one
+    // paragraph end of "\r\n"): the work copy and the boundaries follow what it holds.
+    const std::int32_t delta = Edit->textLength() - before;
+    const QString inserted = Edit->text().mid(ErrorPos, ErrorLen + delta);
     if (WorkCopy)
-        WorkCopy->replaceSelection(newText);
+        WorkCopy->replaceSelection(inserted);
     if (OnChangeText)
-        OnChangeText(this, ErrorPos, ErrorLen, newText);
-    const std::int32_t delta = static_cast<std::int32_t>(newText.size()) - ErrorLen;
+        OnChangeText(this, ErrorPos, ErrorLen, inserted);
     if (delta != 0) {
         shiftBoundaries(delta);
         ErrorLen += delta;

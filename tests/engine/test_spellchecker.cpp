@@ -418,6 +418,38 @@ TEST(SpellChecker, LanguagesOfARichEditGetTheirOwnSpellers)
     EXPECT_EQ(checker.spellerCount(), 2u);
 }
 
+TEST(SpellChecker, ReplacementWithLineBreaksKeepsTheRichEditAndTheRunInStep)
+{
+    FakeHost host;
+    std::vector<SpellerCall> log;
+    TSpellChecker::RegisterStandardEditClasses();
+    QTextEdit editor;
+    editor.setPlainText(QStringLiteral("one bad two\nthree worse"));
+    platform::RichEditControl edit(&editor);
+    TSpellChecker checker(&host);
+    ScriptedSpeller::Script script;
+    script.findings = {{"bad", 1}, {"worse", 1}};
+    script.log = &log;
+    checker.setSpellerFactory([&](TLanguage l, TSpellChecker *c, TSpellOptions o) {
+        return std::make_unique<ScriptedSpeller>(l, c, o, script);
+    });
+    QString changed;
+    checker.OnChangeText = [&](TSpellChecker *, int, int, const QString &n) { changed = n; };
+    checker.Check(&edit);
+    ASSERT_EQ(checker.errorPos(), 4);
+
+    // The edit keeps "\r\n" as one paragraph end.
+    checker.ReplaceSelection(QStringLiteral("good\r\nline"));
+    EXPECT_EQ(edit.text(), QStringLiteral("one good\rline two\rthree worse"));
+    EXPECT_EQ(changed, QStringLiteral("good\rline"));
+    EXPECT_EQ(checker.regionEnd(), edit.textLength());
+    checker.ContinueCheck();
+    ASSERT_EQ(host.closeCount, 0);
+    EXPECT_EQ(checker.errorWord(), QStringLiteral("worse"));
+    EXPECT_EQ(checker.errorPos(), edit.text().indexOf(QStringLiteral("worse")));
+    EXPECT_EQ(log[1].text, QStringLiteral(" two"));
+}
+
 TEST(SpellChecker, ARunWithoutASpellerIsNeverConfirmedCorrect)
 {
     CheckRun run(QStringLiteral("text"));
