@@ -7,6 +7,7 @@
 #include "spellchecker.h"
 #include "spellres.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -126,7 +127,10 @@ void TCSAPISpeller::tellNotFound()
 
 void TCSAPISpeller::loadLibrary()
 {
-    LibraryHandle = ::dlopen(QFile::encodeName(EnginePath).constData(), RTLD_NOW | RTLD_LOCAL);
+    // The file that was found is the one loaded: a bare name would make dlopen search the
+    // library path instead.
+    const QString path = QFileInfo(EnginePath).absoluteFilePath();
+    LibraryHandle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!LibraryHandle) {
         qCWarning(lcSpeller) << "cannot load" << EnginePath << ::dlerror();
         Disabled = true;
@@ -177,6 +181,9 @@ void TCSAPISpeller::startEngine()
         CheckEngineResult(
             Fn.SpellOpenMdr(SpellerId, dict.constData(), nullptr, 0, 1, Language, &MainDictRecord));
         m_mainDictOpen = true;
+        // The engine creates a missing user dictionary, but not its folder: a folder that is
+        // missing (never made, or removed since) would leave the dictionary read-only.
+        QDir().mkpath(QFileInfo(UserDictPath).absolutePath());
         const QByteArray user = QFile::encodeName(UserDictPath);
         std::uint32_t readOnly = 0;
         CheckEngineResult(Fn.SpellOpenUdr(SpellerId, user.constData(), 1, csapi::IgnoreAlwaysList,

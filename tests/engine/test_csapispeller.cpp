@@ -260,3 +260,37 @@ TEST_F(CSAPISpellerTest, UserDictionaryIsSettled)
     }
     EXPECT_EQ(userDictionaryValue(), folder + QStringLiteral("CUSTOM.DIC"));
 }
+
+TEST_F(CSAPISpellerTest, UserDictionaryInAMissingFolderKeepsAddedWords)
+{
+    // "1" may name a file whose folder was never made or was removed since.
+    const QString gone = testEnv().work + QStringLiteral("/gone/deeper/CUSTOM.DIC");
+    {
+        platform::Registry registry;
+        OpenCustomDictionariesKey(registry).writeString(QStringLiteral("1"), gone);
+    }
+    FakeHost host;
+    TSpellChecker checker(&host);
+    {
+        TCSAPISpeller speller(1045, &checker, TSpellOptions{});
+        ASSERT_FALSE(speller.disabled());
+        EXPECT_NO_THROW(speller.AddToUserDict(QStringLiteral("Zorvikowy")));
+    }
+    QFile f(gone);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Zorvikowy\n"));
+}
+
+TEST_F(CSAPISpellerTest, RelativeEnginePathLoadsTheFileThatWasFound)
+{
+    // A bare name must not send dlopen searching the library path for another file.
+    const QString copy = testEnv().work + QStringLiteral("/libzorvik-engine-copy.so");
+    ASSERT_TRUE(QFile::copy(enginePath(), copy));
+    ASSERT_TRUE(QDir::setCurrent(testEnv().work));
+    registerLanguage(1033, Dicts + QStringLiteral("en_US.dic"),
+                     QStringLiteral("libzorvik-engine-copy.so"));
+    FakeHost host;
+    TSpellChecker checker(&host);
+    TCSAPISpeller speller(1033, &checker, TSpellOptions{});
+    EXPECT_FALSE(speller.disabled());
+}
