@@ -381,6 +381,9 @@ void TSpellChecker::Check(platform::IEditControl *edit)
 
 void TSpellChecker::ContinueCheck()
 {
+    // Nothing to go on with before a run or after it ended.
+    if (!Edit || !WorkCopy)
+        return;
     LastCode = srcNoError;
     LoopResult result;
     {

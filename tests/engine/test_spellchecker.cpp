@@ -339,6 +339,11 @@ TEST(SpellChecker, FinishWritesBackAndConfirms)
     EXPECT_EQ(cancel.host.clipboard.size(), 1);
     EXPECT_EQ(cancel.host.focusCount, 1);
     EXPECT_EQ(cancel.host.confirmCount, 0);
+    // A late ContinueCheck finds no run to go on with.
+    cancel.log.clear();
+    cancel.checker->ContinueCheck();
+    EXPECT_TRUE(cancel.log.empty());
+    EXPECT_EQ(cancel.host.closeCount, 1);
 }
 
 TEST(SpellChecker, DeleteWordRemovesTheWordAndTheCharacterAfterIt)
@@ -577,6 +582,8 @@ TEST(SpellChecker, NoSpellerQueriesBeforeARun)
     FakeHost host;
     TSpellChecker checker(&host);
     EXPECT_EQ(checker.CurrentLanguage(), 0);
+    checker.ContinueCheck(); // no run: nothing happens
+    EXPECT_EQ(host.closeCount, 0);
     EXPECT_EQ(checker.Options, DefaultSpellOptions);
     EXPECT_EQ(checker.Options.mask(), 0x000F);
     EXPECT_FALSE(checker.HTMLSupport);
