@@ -577,8 +577,12 @@ void TSpellChecker::ReplaceSelection(const QString &newText)
 void TSpellChecker::DeleteWord()
 {
     // The finding and the one character after it (a separating space), as far as
-    // the text goes.
-    ErrorLen = std::min(ErrorLen + 1, Edit->textLength() - ErrorPos);
+    // the text goes; a character made of a surrogate pair goes whole.
+    const QString &text = Edit->text();
+    const qsizetype after = ErrorPos + ErrorLen;
+    const bool pair = after + 1 < text.size() && text.at(after).isHighSurrogate() &&
+                      text.at(after + 1).isLowSurrogate();
+    ErrorLen = std::min(ErrorLen + (pair ? 2 : 1), Edit->textLength() - ErrorPos);
     selectError();
     Edit->replaceSelection(QString());
     if (WorkCopy)

@@ -363,6 +363,14 @@ TEST(SpellChecker, DeleteWordRemovesTheWordAndTheCharacterAfterIt)
     EXPECT_EQ(last.checker->regionEnd(), 2);
     last.checker->ContinueCheck();
     EXPECT_TRUE(last.finished());
+
+    // A character after the word that takes two code units goes whole.
+    CheckRun pair(QStringLiteral("x bad😀 y"), {{"bad", 11}});
+    pair.checker->Check(&pair.edit);
+    pair.checker->DeleteWord();
+    EXPECT_EQ(pair.edit.text(), QStringLiteral("x  y"));
+    EXPECT_EQ(pair.checker->regionEnd(), 4);
+    EXPECT_EQ(std::get<1>(pair.changes.back()), 5);
 }
 
 TEST(SpellChecker, RefusesForeignEditClasses)
