@@ -182,7 +182,9 @@ TLanguage TSpellChecker::SelectionLanguage() const
 {
     if (!LangFormat)
         return Language;
-    return WorkCopy->selectionLanguage();
+    // Characters without a language of their own are in the checker's language.
+    const TLanguage language = WorkCopy->selectionLanguage();
+    return language != 0 ? language : Language;
 }
 
 std::int32_t TSpellChecker::FindTagEnd(std::int32_t pos) const
@@ -314,19 +316,21 @@ void TSpellChecker::FindNextChunk(std::int32_t from, std::int32_t &chunkStart,
     }
 
     chunkEnd = std::min({NextBreak, NextTag, NextLangChange});
-    const std::int32_t limited = limitChunk(chunkStart, chunkEnd);
+    WorkCopy->setSelection(chunkStart, chunkStart + 1);
+    const std::int32_t limited = limitChunk(chunkStart, chunkEnd, SelectionLanguage());
     if (limited != chunkEnd)
         SplitEnd = limited;
     chunkEnd = limited;
 }
 
-std::int32_t TSpellChecker::limitChunk(std::int32_t chunkStart, std::int32_t chunkEnd) const
+std::int32_t TSpellChecker::limitChunk(std::int32_t chunkStart, std::int32_t chunkEnd,
+                                       TLanguage language) const
 {
     // A speller takes at most 65535 characters (bytes, for the double-byte code pages)
     // in one call: a longer chunk is cut after its last white space within that limit,
     // else at the limit itself (never between the halves of a surrogate pair). The
     // rest follows as a continued chunk.
-    const platform::CodePage *cp = platform::CodePage::get(LanguageCodePage(Language));
+    const platform::CodePage *cp = platform::CodePage::get(LanguageCodePage(language));
     const std::int32_t limit = (cp && !cp->isSingleByte()) ? MaxChunkLength / 2 : MaxChunkLength;
     if (chunkEnd - chunkStart <= limit)
         return chunkEnd;

@@ -93,7 +93,8 @@ private:
     TLanguage SelectionLanguage() const;
     std::int32_t FindTagEnd(std::int32_t pos) const;
     void FindNextChunk(std::int32_t from, std::int32_t &chunkStart, std::int32_t &chunkEnd);
-    std::int32_t limitChunk(std::int32_t chunkStart, std::int32_t chunkEnd) const;
+    std::int32_t limitChunk(std::int32_t chunkStart, std::int32_t chunkEnd,
+                            TLanguage language) const;
 
     // Spellers by language.
     TAbstractSpeller *GetSpeller(TLanguage language);

@@ -463,6 +463,62 @@ TEST(SpellChecker, ReplacementWithLineBreaksKeepsTheRichEditAndTheRunInStep)
     EXPECT_EQ(log[1].text, QStringLiteral(" two"));
 }
 
+TEST(SpellChecker, ChunkLanguageRulesItsSpellerAndItsLengthLimit)
+{
+    const QString words = QStringLiteral("word ").repeated(8000); // 40000 characters
+    const struct
+    {
+        const char *name;
+        QString text;
+        int langStart, langEnd; // the one span given a language; the rest has none
+        TLanguage spanLanguage;
+        TLanguage checkerLanguage;
+        QList<TLanguage> calls; // the language of each chunk handed to a speller
+    } cases[] = {
+        // Characters without a language are in the checker's language.
+        {"unset language",
+         QStringLiteral("hello witaj world"),
+         6,
+         12,
+         1045,
+         1033,
+         {1033, 1045, 1033}},
+        // Double-byte chunks are limited to half as many characters.
+        {"double-byte chunk", words, 0, 40000, 1042, 1045, {1042, 1042}},
+        {"single-byte chunk", words, 0, 40000, 1045, 1042, {1045}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        std::vector<SpellerCall> log;
+        TSpellChecker::RegisterStandardEditClasses();
+        QTextEdit editor;
+        editor.setPlainText(c.text);
+        platform::RichEditControl edit(&editor, platform::RichEditControl::Kind::RichEdit98);
+        edit.setSelection(c.langStart, c.langEnd);
+        edit.setSelectionLanguage(c.spanLanguage);
+        edit.setSelection(0, 0);
+        TSpellChecker checker(&host);
+        checker.Language = c.checkerLanguage;
+        ScriptedSpeller::Script script;
+        script.log = &log;
+        checker.setSpellerFactory([&](TLanguage l, TSpellChecker *ch, TSpellOptions o) {
+            return std::make_unique<ScriptedSpeller>(l, ch, o, script);
+        });
+        checker.Check(&edit);
+        QList<TLanguage> calls;
+        QString checked;
+        for (const SpellerCall &call : log) {
+            calls << call.language;
+            checked += call.text;
+            EXPECT_LE(call.text.size(), call.language == 1042 ? TSpellChecker::MaxChunkLength / 2
+                                                              : TSpellChecker::MaxChunkLength);
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(checked, c.text);
+    }
+}
+
 TEST(SpellChecker, ARunWithoutASpellerIsNeverConfirmedCorrect)
 {
     CheckRun run(QStringLiteral("text"));
