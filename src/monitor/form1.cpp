@@ -133,7 +133,7 @@ void TForm1::createTrayMenu()
     Okreljzyk1->setData(1);
     PopupMenu->addAction(Okreljzyk1);
     LanguageGroup = new QActionGroup(LanguageMenu);
-    LanguageGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    LanguageGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (std::size_t n = 0; n < LanguageSlots.size(); ++n) {
         QAction *slot =
             LanguageMenu->addAction(n == 0 ? QStringLiteral("Nie wybrano języka") : QString());
@@ -326,6 +326,16 @@ void TForm1::LoadConf()
 {
     const QString path = QString::fromUtf16(SettingsFileName);
     const SettingsFileRead file = readSettingsFile(path);
+    const bool whole = file.readable && file.bytes.size() >= static_cast<qsizetype>(SettingsSize);
+    if (m_settingsLoaded && !whole) {
+        // A reload that finds no whole file (its save failed, or it went away): the
+        // record in memory holds the user's latest settings, so it stays.
+        qCWarning(lcMonitor, "%s is missing or unreadable; the settings in memory stay",
+                  qUtf8Printable(path));
+        applySettings();
+        return;
+    }
+    m_settingsLoaded = true;
     if (!file.exists) {
         // First run: build the record, write it, and read it back like any file.
         buildFirstRunRecord();
@@ -337,7 +347,7 @@ void TForm1::LoadConf()
         applyHints();
         return;
     }
-    if (!file.readable || file.bytes.size() < static_cast<qsizetype>(SettingsSize)) {
+    if (!whole) {
         // Not a record this program wrote whole: what it holds lies over first-run
         // values rather than zeros; the file itself is rewritten only by the next save.
         qCWarning(lcMonitor, "%s holds %lld of %zu bytes%s; the rest takes first-run values",

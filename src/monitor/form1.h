@@ -101,6 +101,7 @@ private:
 
     bool m_hintsEnabled = true;
     bool m_terminationRequested = false;
+    bool m_settingsLoaded = false; // LoadConf has run once: later calls are reloads
     bool m_destroyed = false;
     int m_skTicks = 0;
 };

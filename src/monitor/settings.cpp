@@ -226,6 +226,9 @@ double toSettingsDate(const QDateTime &dateTime)
 
 QDateTime fromSettingsDate(double days)
 {
+    // A damaged file may hold any bit pattern: beyond about ±8000 years there is no date.
+    if (!std::isfinite(days) || std::abs(days) > 3'000'000.0)
+        return {};
     // The whole part counts days; the fraction is the time of day, also before 1899.
     const double whole = days < 0 ? std::ceil(days) : std::floor(days);
     const double fraction = std::abs(days - whole);
@@ -244,9 +247,17 @@ SettingsFileRead readSettingsFile(const QString &path)
     if (::stat(name.constData(), &st) != 0)
         return result;
     result.exists = true;
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: opening a FIFO or a device by that name could block
+    // the start for ever.
+    if (!S_ISREG(st.st_mode))
+        return result;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return result;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return result;
+    }
     QByteArray bytes(static_cast<qsizetype>(SettingsSize), '\0');
     qsizetype got = 0;
     bool ok = true;

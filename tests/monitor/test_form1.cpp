@@ -197,6 +197,9 @@ TEST_F(Form1Test, OfferKeepsOnlyInstalledLanguages)
         EXPECT_TRUE(form->FlagBitmaps[2].isNull());
         if (c.defaultAfter == 1) {
             EXPECT_EQ(form->GetDefLangName(), LanguageName(1045));
+            // One radio group: choosing the checked language again keeps it checked.
+            form->LanguageSlots[1]->trigger();
+            EXPECT_TRUE(form->LanguageSlots[1]->isChecked());
         }
         // The file loses the dropped language at the next save, here the end.
         EXPECT_EQ(readFileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray("\x19\x04", 2));
@@ -327,6 +330,23 @@ TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheOldFile)
         QStringLiteral("Nie udało się zapisać ustawień w pliku Zorvik.ini.")));
     EXPECT_EQ(readFileBytes(Ini), old);
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{Ini});
+}
+
+TEST_F(Form1Test, ReloadAfterAFailedSaveKeepsTheSettingsInMemory)
+{
+    auto form = std::make_unique<TForm1>();
+    form->Settings.RunCount = 57;
+    form->Settings.WordOkSound.setText(QStringLiteral("mine.wav"));
+    ASSERT_TRUE(QFile::remove(Ini));
+    {
+        zorvik::test::FileSizeLimit limit(300);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(form->SaveConf());
+        form->LoadConf(); // as after the configuration dialog
+    }
+    EXPECT_EQ(form->Settings.RunCount, 57u);
+    EXPECT_EQ(form->Settings.WordOkSound.text(), QStringLiteral("mine.wav"));
+    EXPECT_EQ(boxes.size(), 1u); // the failed save, told once
 }
 
 TEST_F(Form1Test, EveryTenthStartArmsTheAboutTimer)

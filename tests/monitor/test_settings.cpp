@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sys/stat.h>
+
 using zorvik::test::readFileBytes;
 using zorvik::test::writeFileBytes;
 
@@ -159,6 +162,9 @@ TEST(SettingsDate, DaysSince30December1899)
     EXPECT_DOUBLE_EQ(toSettingsDate(t), 36526.75);
     EXPECT_EQ(fromSettingsDate(36526.75), t);
     EXPECT_EQ(fromSettingsDate(0).date(), QDate(1899, 12, 30));
+    // What a damaged file may hold is no date, and no undefined conversion.
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300})
+        EXPECT_FALSE(fromSettingsDate(bad).isValid()) << bad;
 }
 
 class SettingsFile : public ::testing::Test
@@ -198,6 +204,13 @@ TEST_F(SettingsFile, ReadsAtMostOneRecord)
     EXPECT_EQ(readSettingsFile(m_path).bytes, patternImage());
     ASSERT_TRUE(writeFileBytes(m_path, QByteArray(10, 'a')));
     EXPECT_EQ(readSettingsFile(m_path).bytes, QByteArray(10, 'a'));
+
+    // A FIFO by that name is not read (opening it would wait for a writer for ever).
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    const SettingsFileRead fifo = readSettingsFile(m_path);
+    EXPECT_TRUE(fifo.exists);
+    EXPECT_FALSE(fifo.readable);
 }
 
 TEST_F(SettingsFile, InterruptedWriteLeavesTheOldFileWhole)
