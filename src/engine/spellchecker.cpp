@@ -316,8 +316,10 @@ void TSpellChecker::FindNextChunk(std::int32_t from, std::int32_t &chunkStart,
     }
 
     chunkEnd = std::min({NextBreak, NextTag, NextLangChange});
+    // The chunk's language, read at its first character, which stays selected.
     WorkCopy->setSelection(chunkStart, chunkStart + 1);
-    const std::int32_t limited = limitChunk(chunkStart, chunkEnd, SelectionLanguage());
+    ChunkLanguage = SelectionLanguage();
+    const std::int32_t limited = limitChunk(chunkStart, chunkEnd, ChunkLanguage);
     if (limited != chunkEnd)
         SplitEnd = limited;
     chunkEnd = limited;
@@ -412,8 +414,7 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
             return LoopResult::Finished;
         }
 
-        WorkCopy->setSelection(chunkStart, chunkStart + 1);
-        const TLanguage lang = SelectionLanguage();
+        const TLanguage lang = ChunkLanguage;
         Speller = GetSpeller(lang);
         if (!Speller || Speller->disabled()) {
             // Without a working speller the text cannot be checked: end the run, but

@@ -129,7 +129,8 @@ private:
     std::int32_t NextTag = 0;
     std::int32_t NextLangChange = 0;
     bool LineStart = false;
-    std::int32_t SplitEnd = -1; // where the last over-long chunk was cut
+    std::int32_t SplitEnd = -1;  // where the last over-long chunk was cut
+    TLanguage ChunkLanguage = 0; // language of the chunk FindNextChunk found last
     bool LangFormat = false;
     bool WideText = false;
 };

@@ -13,6 +13,14 @@ using platform::MemoControl;
 
 namespace {
 
+// Spellers of `checker` answer from `script`.
+void scriptSpellers(TSpellChecker &checker, ScriptedSpeller::Script &script)
+{
+    checker.setSpellerFactory([&script](TLanguage l, TSpellChecker *c, TSpellOptions o) {
+        return std::make_unique<ScriptedSpeller>(l, c, o, script);
+    });
+}
+
 // One check run over a memo with a scripted speller.
 struct CheckRun
 {
@@ -32,9 +40,7 @@ struct CheckRun
         host.editor = text;
         checker = std::make_unique<TSpellChecker>(&host);
         checker->Language = 1045;
-        checker->setSpellerFactory([this](TLanguage l, TSpellChecker *c, TSpellOptions o) {
-            return std::make_unique<ScriptedSpeller>(l, c, o, script);
-        });
+        scriptSpellers(*checker, script);
         checker->OnChangeText = [this](TSpellChecker *, int pos, int len, const QString &n) {
             changes.emplace_back(pos, len, n);
         };
@@ -416,9 +422,7 @@ TEST(SpellChecker, LanguagesOfARichEditGetTheirOwnSpellers)
     TSpellChecker checker(&host);
     ScriptedSpeller::Script script;
     script.log = &log;
-    checker.setSpellerFactory([&](TLanguage l, TSpellChecker *c, TSpellOptions o) {
-        return std::make_unique<ScriptedSpeller>(l, c, o, script);
-    });
+    scriptSpellers(checker, script);
     checker.Check(&edit);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].text, QStringLiteral("hello "));
@@ -443,9 +447,7 @@ TEST(SpellChecker, ReplacementWithLineBreaksKeepsTheRichEditAndTheRunInStep)
     ScriptedSpeller::Script script;
     script.findings = {{"bad", 1}, {"worse", 1}};
     script.log = &log;
-    checker.setSpellerFactory([&](TLanguage l, TSpellChecker *c, TSpellOptions o) {
-        return std::make_unique<ScriptedSpeller>(l, c, o, script);
-    });
+    scriptSpellers(checker, script);
     QString changed;
     checker.OnChangeText = [&](TSpellChecker *, int, int, const QString &n) { changed = n; };
     checker.Check(&edit);
@@ -502,9 +504,7 @@ TEST(SpellChecker, ChunkLanguageRulesItsSpellerAndItsLengthLimit)
         checker.Language = c.checkerLanguage;
         ScriptedSpeller::Script script;
         script.log = &log;
-        checker.setSpellerFactory([&](TLanguage l, TSpellChecker *ch, TSpellOptions o) {
-            return std::make_unique<ScriptedSpeller>(l, ch, o, script);
-        });
+        scriptSpellers(checker, script);
         checker.Check(&edit);
         QList<TLanguage> calls;
         QString checked;
