@@ -53,6 +53,9 @@ cd "$root/work" || exit 1
 # the winner's server answers on that display. So a server counts as ours only once
 # our Xvfb has written its display number to -displayfd, which it does after it
 # listens on that number.
+# -noreset: by default the server resets when its last client leaves, and a client
+# that connects during that reset (the first one after the xdpyinfo probe) is dropped
+# with "could not connect to display".
 xvfb_alive() { kill -0 "$xvfb" 2>/dev/null; }
 ours() { [ "$(cat "$root/displayfd" 2>/dev/null)" = "$display" ]; }
 answers() { ours && xvfb_alive && xdpyinfo >/dev/null 2>&1; }
@@ -63,7 +66,7 @@ for _ in $(seq 50); do
         continue
     fi
     : >"$root/displayfd"
-    Xvfb ":$display" -nolisten tcp -screen 0 1280x800x24 -displayfd 3 \
+    Xvfb ":$display" -nolisten tcp -noreset -screen 0 1280x800x24 -displayfd 3 \
         3>"$root/displayfd" 2>"$root/xvfb.log" &
     xvfb=$!
     pids+=("$xvfb")
