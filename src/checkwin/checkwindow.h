@@ -3,7 +3,7 @@
 // The check-window side of the main form: its controls with their names, design
 // places, fonts, hints and glyph slots, and the docking of its panels.
 
-#include "monitor/settings.h"
+#include "settings/settings.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // The settings record's layout, its byte image and the atomic file write.
-#include "monitor/settings.h"
+#include "settings/settings.h"
 
 #include "support/testenv.h"
 
