@@ -1,0 +1,125 @@
+# Shared set-up of the end-to-end tests, sourced by each test script after it sets
+# case_name and bindir: a temporary HOME, XDG folders and working folder, an X server
+# of its own, and helpers to start the program and wait on conditions. Every process
+# started here is recorded in pids and ended in the trap.
+set -uo pipefail
+root=$(mktemp -d "${TMPDIR:-/tmp}/zorvik-e2e-XXXXXX")
+pids=()
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL [$case_name]: $*" >&2
+    for f in "$root"/*.log; do
+        [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+    done
+    exit 1
+}
+
+# Polls a condition until it holds or the time is up; the pause is the polling step.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
+export XDG_RUNTIME_DIR=$root/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$root/work"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+unset QT_LOGGING_RULES SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS XAUTHORITY WAYLAND_DISPLAY
+cd "$root/work" || exit 1
+
+# An X server on a free display. The number is chosen from this script's pid rather
+# than by Xvfb's -displayfd search, which always starts at :0: a test starting while
+# another ends could take over :0 and then lose its socket to the ending server's
+# clean-up (Xvfb removes its display's socket at exit even when another server owns
+# that number again).
+# Two scripts may still try the same number at once, and until the loser's Xvfb exits
+# the winner's server answers on that display. So a server counts as ours only once
+# our Xvfb has written its display number to -displayfd, which it does after it
+# listens on that number.
+# -noreset: by default the server resets when its last client leaves, and a client
+# that connects during that reset (the first one after the xdpyinfo probe) is dropped
+# with "could not connect to display".
+xvfb_alive() { kill -0 "$xvfb" 2>/dev/null; }
+ours() { [ "$(cat "$root/displayfd" 2>/dev/null)" = "$display" ]; }
+answers() { ours && xvfb_alive && xdpyinfo >/dev/null 2>&1; }
+display=$((100 + $$ % 5000))
+for _ in $(seq 50); do
+    if [ -e "/tmp/.X$display-lock" ]; then
+        display=$((display + 1))
+        continue
+    fi
+    : >"$root/displayfd"
+    Xvfb ":$display" -nolisten tcp -noreset -screen 0 1280x800x24 -displayfd 3 \
+        3>"$root/displayfd" 2>"$root/xvfb.log" &
+    xvfb=$!
+    pids+=("$xvfb")
+    export DISPLAY=:$display
+    deadline=$((SECONDS + 20))
+    until answers || ! xvfb_alive || ((SECONDS >= deadline)); do sleep 0.05; done
+    answers && break
+    xvfb_alive && fail "Xvfb on :$display does not answer"
+    display=$((display + 1))
+done
+answers || fail "no X server could be started"
+
+program=$bindir/zorvik
+# start_program LOGNAME: starts the program; its pid is in $started.
+start_program() {
+    "$program" >"$root/$1.log" 2>&1 &
+    started=$!
+    pids+=("$started")
+}
+is_resident() { grep -q 'resident, hidden' "$root/$1.log"; }
+has_exited() { ! kill -0 "$1" 2>/dev/null; }
+# exit status of a program that has ended (wait is bounded by the caller's poll)
+status_of() {
+    wait "$1"
+    echo $?
+}
+run_count() { od -An -tu4 -j848 -N4 Zorvik.ini | tr -d ' '; }
+box_window() { xdotool search --onlyvisible --name '^Informacja$' 2>/dev/null | head -n1; }
+box_shown() { [ -n "$(box_window)" ]; }
+# close_box: presses Return in the box titled "Informacja"
+close_box() {
+    local wid
+    wait_for 20 box_shown || fail "no box titled Informacja"
+    wid=$(box_window)
+    xdotool windowfocus --sync "$wid" key Return || fail "cannot press a key in the box"
+}
+windows_in_tree() { xwininfo -tree -id "$1" | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | sort -u; }
+
+# start_tray: starts trayer as the tray host; its window is in $tray. The tray host is
+# a helper, not what is under test: a trayer that ends or stays hidden is reported
+# with its log and started once more.
+trayer_window() { xdotool search --onlyvisible --class trayer 2>/dev/null | head -n1; }
+trayer_shown() { [ -n "$(trayer_window)" ]; }
+start_tray() {
+    local attempt trayer
+    trayer_settled() { trayer_shown || has_exited "$trayer"; }
+    for attempt in 1 2; do
+        trayer --edge top --align right --widthtype request --height 24 >"$root/trayer.log" 2>&1 &
+        trayer=$!
+        pids+=("$trayer")
+        wait_for 15 trayer_settled
+        trayer_shown && break
+        echo "trayer attempt $attempt: $(has_exited "$trayer" && echo ended || echo hidden)," \
+            "X server $(xvfb_alive && echo running || echo ended); its log:" >&2
+        cat "$root/trayer.log" >&2
+        kill "$trayer" 2>/dev/null
+    done
+    trayer_shown || fail "trayer did not start"
+    tray=$(trayer_window)
+}
