@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "monitor/resourcelibrary.h"
+#include "monitor/librarytests.h"
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"

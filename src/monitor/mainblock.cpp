@@ -1,7 +1,7 @@
 #include "mainblock.h"
 
 #include "monitor/form1.h"
-#include "monitor/resourcelibrary.h"
+#include "monitor/librarytests.h"
 
 #include "platform/messagebox.h"
 #include "platform/singleinstance.h"

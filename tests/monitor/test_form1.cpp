@@ -1,7 +1,7 @@
 // The main form's resident side: LoadConf/SaveConf with the first run, the language
 // offer, geometry and odd files; form creation with its pictures, counters and timers.
 #include "monitor/form1.h"
-#include "monitor/resourcelibrary.h"
+#include "monitor/librarytests.h"
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"

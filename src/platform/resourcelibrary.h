@@ -8,9 +8,7 @@
 #include <QPixmap>
 #include <QString>
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace zorvik {
 
@@ -46,14 +44,5 @@ private:
     QString m_path;
     QString m_root;
 };
-
-// The size test of both libraries (Zorvik.dll first, About.dll only when it passes)
-// against the sizes of the libraries built with the program.
-bool ResourceLibrariesPass();
-// The file's bytes summed into a 16-bit total that wraps around, read in blocks of
-// 1000 bytes; empty when the file cannot be read.
-std::optional<std::uint16_t> FileByteSum(const QString &path);
-// The content test of About.dll against the sum of the library built with the program.
-bool AboutLibraryContentPasses();
 
 } // namespace zorvik

@@ -1,6 +1,6 @@
 // The resource libraries: what the build put into them, the size test and the
 // 16-bit content test.
-#include "monitor/resourcelibrary.h"
+#include "monitor/librarytests.h"
 
 #include "engine/langs.h"
 #include "resourceconstants.h"

@@ -1,0 +1,22 @@
+#pragma once
+
+// The start-up tests of the resource libraries: their sizes and the content of
+// About.dll, against the constants of the libraries built with the program.
+
+#include "platform/resourcelibrary.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace zorvik {
+
+// The size test of both libraries (Zorvik.dll first, About.dll only when it passes)
+// against the sizes of the libraries built with the program.
+bool ResourceLibrariesPass();
+// The file's bytes summed into a 16-bit total that wraps around, read in blocks of
+// 1000 bytes; empty when the file cannot be read.
+std::optional<std::uint16_t> FileByteSum(const QString &path);
+// The content test of About.dll against the sum of the library built with the program.
+bool AboutLibraryContentPasses();
+
+} // namespace zorvik
