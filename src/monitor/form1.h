@@ -96,6 +96,8 @@ private:
     bool loadPictures();
     void buildFirstRunRecord();
     void applySettings();
+    void buildLanguageSlots();
+    void applyTrayState();
     void applyDefaultTrayItem();
     void applyHints();
 

@@ -1,0 +1,188 @@
+// The main form's settings: the first-run record, LoadConf and SaveConf, and applying
+// the record to the window.
+#include "form1.h"
+
+#include "engine/langs.h"
+#include "engine/proofingtools.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/syscolor.h"
+
+#include <QListWidget>
+#include <QTextEdit>
+
+namespace zorvik {
+namespace {
+using platform::MessageBox;
+
+const QString Informacja = QStringLiteral("Informacja");
+
+void setColors(QWidget *widget, std::uint32_t text, std::uint32_t back)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, platform::colorFromValue(text));
+    palette.setColor(QPalette::Base, platform::colorFromValue(back));
+    widget->setPalette(palette);
+}
+
+void setPointSize(QWidget *widget, int points)
+{
+    if (points <= 0)
+        return; // a size of 0 from a damaged file keeps the current font
+    QFont font = widget->font();
+    font.setPointSize(points);
+    widget->setFont(font);
+}
+} // namespace
+
+bool TForm1::LangIsInRegistry(std::uint16_t language) const
+{
+    const platform::Registry registry;
+    return LanguageKeyExists(registry, language);
+}
+
+QString TForm1::GetDefLangName() const
+{
+    int n = 0;
+    for (int i = 1; i <= LanguageCount; ++i) {
+        if (Settings.Languages[static_cast<std::size_t>(i - 1)] == 0)
+            continue;
+        if (n == Settings.DefaultLanguage)
+            return LanguageName(LanguageIds[i]);
+        ++n;
+    }
+    return {};
+}
+
+void TForm1::buildFirstRunRecord()
+{
+    Settings.Languages.fill(0);
+    Settings.DefaultLanguage = 0;
+    Settings.Reserved971 = 0;
+    Settings.PopFontSize = static_cast<std::uint8_t>(designPopFontSize());
+    Settings.ListFontSize = static_cast<std::uint8_t>(designListFontSize());
+    Settings.EditFontSize = static_cast<std::uint8_t>(designEditFontSize());
+    Settings.PopTextColor = DesignPopTextColor;
+    Settings.PopBackColor = DesignPopBackColor;
+    Settings.ListTextColor = DesignListTextColor;
+    Settings.ListBackColor = DesignListBackColor;
+    Settings.EditTextColor = DesignEditTextColor;
+    Settings.EditBackColor = DesignEditBackColor;
+    Settings.PopMisspelledColor = clRed;
+    Settings.FirstRunDate = toSettingsDate(QDateTime::currentDateTime());
+    Settings.CorrectedWordCount = 0;
+    Settings.ClipboardChangeCount = 0;
+    Settings.RunCount = 0;
+    Settings.EditorVisible = false;
+    Settings.EditorWidth = 200;
+    Settings.TrayDefaultItem = 255;
+    Settings.Reserved10 = 200;
+    Settings.MonitorClipboard = true;
+    Settings.ShowHints = true;
+    Settings.LogoBackColor = clLime;
+    Settings.LogoTextColor = clWhite;
+    Settings.TextOkSound.setText(QStringLiteral("TekstOk.wav"));
+    Settings.WordOkSound.setText(QStringLiteral("WordOk.wav"));
+    Settings.ClipboardSound.setText(QStringLiteral("ClipBoard.wav"));
+    Settings.SoundOnTextOk = true;
+    Settings.SoundOnClipboard = true;
+    Settings.SoundOnWordOk = true;
+    Settings.IgnoreLinePrefixes.setText(QStringLiteral(">|"));
+}
+
+void TForm1::LoadConf()
+{
+    const QString path = QString::fromUtf16(SettingsFileName);
+    const SettingsFileRead file = readSettingsFile(path);
+    const bool whole = file.readable && file.bytes.size() >= static_cast<qsizetype>(SettingsSize);
+    if (m_settingsLoaded && !whole) {
+        // A reload that finds no whole file (its save failed, or it went away): the
+        // record in memory holds the user's latest settings, so it stays.
+        qCWarning(lcMonitor, "%s is missing or unreadable; the settings in memory stay",
+                  qUtf8Printable(path));
+        applySettings();
+        return;
+    }
+    m_settingsLoaded = true;
+    if (!file.exists) {
+        // First run: build the record, write it, and read it back like any file.
+        buildFirstRunRecord();
+        if (SaveConf() && readSettingsFile(path).exists)
+            LoadConf();
+        else
+            applySettings();
+        applyDefaultTrayItem();
+        applyHints();
+        return;
+    }
+    if (!whole) {
+        // Not a record this program wrote whole: what it holds lies over first-run
+        // values rather than zeros; the file itself is rewritten only by the next save.
+        qCWarning(lcMonitor, "%s holds %lld of %zu bytes%s; the rest takes first-run values",
+                  qUtf8Printable(path), static_cast<long long>(file.bytes.size()), SettingsSize,
+                  file.readable ? "" : " (unreadable)");
+        buildFirstRunRecord();
+    }
+    Settings.fromBytes(file.bytes);
+    applySettings();
+}
+
+void TForm1::applySettings()
+{
+    // Window: the editor keeps its width; positions are signed, so that a window
+    // saved partly left of or above the screen comes back there.
+    dockPanels();
+    resize(Settings.EditorWidth + Panel1->width() + PicPanelWidth, height());
+    move(static_cast<std::int16_t>(Settings.WindowLeft),
+         static_cast<std::int16_t>(Settings.WindowTop));
+    dockPanels();
+
+    setPointSize(Misspelling, Settings.PopFontSize);
+    setPointSize(Variants, Settings.ListFontSize);
+    setPointSize(RichEdit1, Settings.EditFontSize);
+    setColors(Misspelling, Settings.PopTextColor, Settings.PopBackColor);
+    setColors(Variants, Settings.ListTextColor, Settings.ListBackColor);
+    setColors(RichEdit1, Settings.EditTextColor, Settings.EditBackColor);
+
+    // Languages whose proofing tools are gone leave the offer.
+    {
+        const platform::Registry registry;
+        for (int i = 1; i <= LanguageCount; ++i) {
+            if (!LanguageKeyExists(registry, LanguageIds[i]))
+                Settings.Languages[static_cast<std::size_t>(i - 1)] = 0;
+        }
+    }
+
+    buildLanguageSlots();
+    applyTrayState();
+
+    applyDefaultTrayItem();
+    applyHints();
+}
+
+void TForm1::applyHints()
+{
+    m_hintsEnabled = Settings.ShowHints;
+}
+
+bool TForm1::SaveConf()
+{
+    // The editor's width is taken while the panel shows it; a collapsed panel keeps
+    // the width it had, so that the next show brings it back.
+    dockPanels();
+    if (RichPanel->width() > 0)
+        Settings.EditorWidth = static_cast<std::uint16_t>(RichPanel->width());
+    Settings.WindowLeft = static_cast<std::uint16_t>(pos().x());
+    Settings.WindowTop = static_cast<std::uint16_t>(pos().y());
+
+    QString error;
+    if (writeSettingsFile(QString::fromUtf16(SettingsFileName), Settings.toBytes(), &error))
+        return true;
+    qCWarning(lcMonitor, "cannot write the settings: %s", qUtf8Printable(error));
+    MessageBox::information(
+        nullptr, QStringLiteral("Nie udało się zapisać ustawień w pliku Zorvik.ini.\r") + error,
+        Informacja);
+    return false;
+}
+
+} // namespace zorvik
