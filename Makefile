@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
 # Everything the build, the program, the tests and the benchmarks need.
-PACKAGES := build-essential cmake ninja-build pkg-config \
+PACKAGES := build-essential cmake ninja-build pkg-config ccache \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libicu-dev \
 	libhunspell-dev hunspell hunspell-pl hunspell-en-us hunspell-en-gb hunspell-de-de \
 	aspell aspell-pl aspell-en \
