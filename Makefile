@@ -9,7 +9,9 @@ PACKAGES := build-essential cmake ninja-build pkg-config ccache \
 	libhunspell-dev hunspell hunspell-pl hunspell-en-us hunspell-en-gb hunspell-de-de \
 	aspell aspell-pl aspell-en \
 	libgtest-dev libgmock-dev googletest libbenchmark-dev \
-	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick \
+	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick xdg-utils \
+	libcanberra-dev libcanberra-pulse libpulse-dev sound-theme-freedesktop \
+	pulseaudio pulseaudio-utils sox \
 	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \
 	man-db groff-base bsdextrautils time manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl
 
