@@ -99,12 +99,7 @@ bool TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
     if (Checker && Checker->OnGetDictionary)
         Checker->OnGetDictionary(Checker, Language, UserDictPath);
     if (UserDictPath.isEmpty()) {
-        // Beside the main dictionary, as registered proofing tools keep it; where that
-        // folder belongs to the system (Debian's dictionaries), in the user's data folder.
-        const QString beside = DefaultUserDictionaryBeside(dictionaryPath);
-        UserDictPath = QFileInfo(FolderPart(dictionaryPath)).isWritable()
-                           ? beside
-                           : UserDataUserDictionaryPath();
+        UserDictPath = DefaultUserDictionaryFor(dictionaryPath);
         if (!key)
             key = OpenCustomDictionariesKey(registry);
         if (key)

@@ -79,4 +79,11 @@ QString UserDataUserDictionaryPath()
     return base + QStringLiteral("/zorvik/") + QString::fromUtf16(DefaultUserDictionaryName);
 }
 
+QString DefaultUserDictionaryFor(const QString &dictionaryPath)
+{
+    return QFileInfo(FolderPart(dictionaryPath)).isWritable()
+               ? DefaultUserDictionaryBeside(dictionaryPath)
+               : UserDataUserDictionaryPath();
+}
+
 } // namespace zorvik

@@ -72,4 +72,9 @@ QString DefaultUserDictionaryBeside(const QString &dictionaryPath);
 // XDG_DATA_HOME is unset or not an absolute path.
 QString UserDataUserDictionaryPath();
 
+// The user dictionary to record when none is registered, for a main dictionary: beside
+// it, as registered proofing tools keep it, when its folder may be written; otherwise
+// (Debian's dictionaries belong to the system) in the user's data folder.
+QString DefaultUserDictionaryFor(const QString &dictionaryPath);
+
 } // namespace zorvik

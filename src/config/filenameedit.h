@@ -1,0 +1,52 @@
+#pragma once
+
+// A file-name edit: a one-line edit that cannot be typed into, with a browse button
+// at its right end that opens Qt's open-file dialog. Before the dialog is shown
+// beforeDialog lets the owner set the initial folder; a file chosen there becomes the
+// text (and raises textChanged).
+
+#include <QLineEdit>
+#include <QString>
+
+class QFileDialog;
+class QToolButton;
+
+namespace zorvik {
+
+class TFilenameEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TFilenameEdit(QWidget *parent = nullptr);
+
+    QToolButton *browseButton() const { return m_button; }
+
+    // Shows the start of a long name, as the edit shows a name it is given.
+    void setFileName(const QString &name);
+
+    // Dialog settings.
+    QString dialogTitle;
+    QString filter;           // Windows form: "Pliki typu wav (*.wav)|*.wav"
+    QString defaultExtension; // "*.wav"
+    QString initialDir;       // set by beforeDialog, used by the next dialog
+
+    // The dialog's name filters from the Windows filter: "Pliki typu wav (*.wav)".
+    QStringList nameFilters() const;
+
+    // Opens the dialog (after beforeDialog). Tests take the dialog through
+    // dialogShown before it runs.
+    void browse();
+
+signals:
+    void beforeDialog();
+    // The dialog is about to run modally (tests answer it from here).
+    void dialogShown(QFileDialog *dialog);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QToolButton *m_button = nullptr;
+};
+
+} // namespace zorvik

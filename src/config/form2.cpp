@@ -1,0 +1,361 @@
+#include "form2.h"
+
+#include "colorbutton.h"
+#include "filenameedit.h"
+#include "formbuild.h"
+#include "pagecontrol.h"
+#include "simplecombo.h"
+#include "spinbutton.h"
+#include "traycombo.h"
+
+#include "checkwin/checkwindow.h"
+#include "engine/langs.h"
+#include "platform/bandgradient.h"
+#include "platform/messagebox.h"
+#include "platform/qttranslations.h"
+#include "platform/resourcelibrary.h"
+#include "platform/syscolor.h"
+#include "platform/windowsfont.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QToolButton>
+
+Q_LOGGING_CATEGORY(lcConfig, "zorvik.config")
+
+// The program's own pictures are compiled into a static library; register them once.
+static void initProgramResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(program);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace zorvik {
+
+QPointer<TForm2> Form2;
+QString TForm2::DictFileName;
+bool TForm2::DictModified = false;
+
+namespace {
+constexpr std::uint32_t clGray = 0x808080;
+constexpr std::uint32_t clBtnFace = SystemColor(15);
+
+QPixmap programBitmap(const char *name)
+{
+    initProgramResources();
+    QPixmap pixmap;
+    pixmap.load(QStringLiteral(":/program/BITMAP/") + QLatin1String(name), "PNG");
+    return pixmap;
+}
+} // namespace
+
+TForm2::TForm2(IConfigHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+{
+    platform::InstallQtTranslations();
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Zorvik - Konfiguracja"));
+    // Dialog border: not resizable, no minimize or maximize box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(platform::WindowsFont(QStringLiteral("MS Sans Serif"), 11));
+    setBackgroundRole(QPalette::Button); // clBtnFace
+    setAutoFillBackground(true);
+    setGeometry(DesignLeft, DesignTop, DesignWidth, DesignHeight);
+    setFixedSize(DesignWidth, DesignHeight);
+    setModal(true);
+
+    createFrame();
+    createBasicPage();
+    createSpellingPage();
+    createSignalsPage();
+    createLanguagesPage();
+    createDictionaryPage();
+    createAppearancePage();
+    PageControl1->setCurrentIndex(0);
+    // Key preview: the form sees every key before the focused control.
+    qApp->installEventFilter(this);
+}
+
+TForm2::~TForm2()
+{
+    if (!m_closed)
+        FormClose();
+}
+
+void TForm2::createFrame()
+{
+    Anuluj = formbuild::speedButton(this, "Anuluj", {224, 238, 73, 25},
+                                    QStringLiteral("Anuluje dokonane \r\nzmiany"));
+    Ok = formbuild::speedButton(this, "Ok", {304, 238, 73, 25},
+                                QStringLiteral("Zapamiętuje \r\nustawienia"));
+    connect(Anuluj, &QToolButton::clicked, this, &TForm2::AnulujClick);
+    connect(Ok, &QToolButton::clicked, this, &TForm2::OkClick);
+
+    PageControl1 = new TPageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // The raster "MS Sans Serif" shows a height of 12 pixels with its 11-pixel face.
+    PageControl1->setFont(platform::WindowsFont(QStringLiteral("MS Sans Serif"), 11));
+    PageControl1->setGeometry(8, 8, 369, 225);
+    TabSheet1 = PageControl1->addPage("TabSheet1", QStringLiteral("Opcje podstawowe"));
+    TabSheet2 = PageControl1->addPage("TabSheet2", QStringLiteral("Pisownia i Gramatyka"));
+    TabSheet3 = PageControl1->addPage("TabSheet3", QStringLiteral("Potwierdzenia"));
+    TabSheet4 = PageControl1->addPage("TabSheet4", QStringLiteral("Dostępne języki"));
+    TabSheet5 = PageControl1->addPage("TabSheet5", QStringLiteral("Słownik użytkownika"));
+    TabSheet6 = PageControl1->addPage("TabSheet6", QStringLiteral("Wygląd"));
+    formbuild::bevel(TabSheet1, "Bevel1", {8, 8, 185, 5});
+    formbuild::bevel(TabSheet2, "Bevel2", {101, 8, 185, 5});
+    formbuild::bevel(TabSheet3, "Bevel3", {186, 8, 169, 5});
+    formbuild::bevel(TabSheet4, "Bevel4", {8, 8, 201, 5});
+    formbuild::bevel(TabSheet5, "Bevel5", {109, 8, 188, 5});
+    formbuild::bevel(TabSheet6, "Bevel6", {184, 8, 169, 5});
+}
+
+QString TForm2::SoundFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/sounds");
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TForm2::FormShow()
+{
+    // 1. The dialog buttons' glyphs from the program's own pictures.
+    TCheckWindow::setGlyph(Ok, programBitmap("BBYES"), 2);
+    TCheckWindow::setGlyph(Anuluj, programBitmap("BBCANCEL"), 2);
+    // 2. Zorvik.dll is held while the dialog is open.
+    m_resourceLib = TResourceLibrary::load(QString::fromUtf16(ZorvikLibraryName));
+    if (m_resourceLib) {
+        TCheckWindow::setGlyph(Test1, m_resourceLib->bitmap(QStringLiteral("SOUND")), 1);
+        TCheckWindow::setGlyph(test2, TCheckWindow::glyphOf(Test1), 1);
+        TCheckWindow::setGlyph(Test3, TCheckWindow::glyphOf(Test1), 1);
+    } else {
+        qCWarning(lcConfig, "Zorvik.dll could not be loaded");
+    }
+    const TSettings &s = m_host.ConfigSettings();
+    // 3. Spelling options.
+    if (s.SpellOptions & 1)
+        CheckBox1->setChecked(true);
+    if (s.SpellOptions & 2)
+        CheckBox2->setChecked(true);
+    if (s.SpellOptions & 4)
+        CheckBox3->setChecked(true);
+    // 4. Flags.
+    CheckBox4->setChecked(s.HTMLSupport);
+    CheckBox6->setChecked(s.OpenEditorForMany);
+    CheckBox7->setChecked(s.ShowAtMouse);
+    CheckBox9->setChecked(s.CopyAllWhenDone);
+    CheckBox10->setChecked(s.HideEditorForOne);
+    CheckBox12->setChecked(s.ShowHints);
+    CheckBox13->setChecked(s.NoTrayAnimation);
+    CheckBox14->setChecked(s.NoShrink);
+    CheckBox15->setChecked(s.ConfirmWithDialog);
+    CheckBox16->setChecked(s.SpeakerOnly);
+    // 5. Ignored line prefixes.
+    FirstCharEdit->setText(s.IgnoreLinePrefixes.text());
+    // 6. The tray double-click entry: tag 0 is entry 0, tags 2 to 4 entries 1 to 3.
+    if (s.TrayDefaultItem == 0)
+        ComboBox->setCurrentIndex(0);
+    else if (s.TrayDefaultItem >= 2 && s.TrayDefaultItem <= 4)
+        ComboBox->setCurrentIndex(s.TrayDefaultItem - 1);
+    else
+        ComboBox->setCurrentIndex(-1);
+    // 7. Appearance page.
+    applyPopSize(s.PopFontSize);
+    applyEditSize(s.EditFontSize);
+    applyWyborSize(s.ListFontSize);
+    PopFontSize->setText(QString::number(s.PopFontSize));
+    WyborFontSize->setText(QString::number(s.ListFontSize));
+    EditFontSize->setText(QString::number(s.EditFontSize));
+    PopTextColor->setValue(s.PopTextColor);
+    PopSelTextColor->setValue(s.PopMisspelledColor);
+    PopBckGndColor->setValue(s.PopBackColor);
+    WyborTextColor->setValue(s.ListTextColor);
+    WyborBckGndColor->setValue(s.ListBackColor);
+    EditTextColor->setValue(s.EditTextColor);
+    EditBackGndColor->setValue(s.EditBackColor);
+    GradBackColor->setValue(s.LogoBackColor);
+    GradTextColor->setValue(s.LogoTextColor);
+    PaintLogo();
+    // 8. Signal rows, word, text, clipboard.
+    const struct
+    {
+        bool flag;
+        QCheckBox *box;
+        TFilenameEdit *edit;
+        QToolButton *test;
+    } rows[] = {
+        {s.SoundOnWordOk, CheckBox8, FilenameEdit1, Test1},
+        {s.SoundOnTextOk, CheckBox5, FilenameEdit2, test2},
+        {s.SoundOnClipboard, CheckBox11, FilenameEdit3, Test3},
+    };
+    for (const auto &row : rows) {
+        if (row.flag) {
+            row.box->setChecked(true);
+            row.edit->setEnabled(true);
+            row.test->setEnabled(true);
+        }
+    }
+    FilenameEdit1->setFileName(s.WordOkSound.text());
+    FilenameEdit2->setFileName(s.TextOkSound.text());
+    FilenameEdit3->setFileName(s.ClipboardSound.text());
+    // 9. Languages and the user dictionary.
+    fillLanguagesAndDictionary();
+}
+
+void TForm2::OkClick()
+{
+    // 1. At most seven languages.
+    if (CountCheckedLanguages() > MaxLanguages) {
+        platform::MessageBox::show({nullptr, QStringLiteral("Maksymalnie można wybrać 7 języków"),
+                                    QStringLiteral("Informacja"), platform::MessageBox::Icon::None,
+                                    platform::MessageBox::Buttons::Ok});
+        return;
+    }
+    TSettings &s = m_host.ConfigSettings();
+    // 2. Flags.
+    s.OpenEditorForMany = CheckBox6->isChecked();
+    s.ShowAtMouse = CheckBox7->isChecked();
+    s.CopyAllWhenDone = CheckBox9->isChecked();
+    s.HideEditorForOne = CheckBox10->isChecked();
+    s.ShowHints = CheckBox12->isChecked();
+    s.NoTrayAnimation = CheckBox13->isChecked();
+    s.NoShrink = CheckBox14->isChecked();
+    s.ConfirmWithDialog = CheckBox15->isChecked();
+    s.SpeakerOnly = CheckBox16->isChecked();
+    // 3. Ignored line prefixes, at most 7 characters.
+    s.IgnoreLinePrefixes.setText(FirstCharEdit->text().left(7));
+    // 4. Tray double-click item: entry 0 is tag 0, entry i tag i + 1; none stores 0.
+    const int entry = ComboBox->currentIndex();
+    s.TrayDefaultItem = static_cast<std::uint8_t>(entry <= 0 ? 0 : entry + 1);
+    // 5. Spelling options; other bits are cleared.
+    s.SpellOptions = static_cast<std::uint16_t>((CheckBox1->isChecked() ? 1 : 0) +
+                                                (CheckBox2->isChecked() ? 2 : 0) +
+                                                (CheckBox3->isChecked() ? 4 : 0));
+    // 6. HTML.
+    s.HTMLSupport = CheckBox4->isChecked();
+    // 7. Font sizes.
+    s.PopFontSize = static_cast<std::uint8_t>(PopFontSize->text().toInt());
+    s.ListFontSize = static_cast<std::uint8_t>(WyborFontSize->text().toInt());
+    s.EditFontSize = static_cast<std::uint8_t>(EditFontSize->text().toInt());
+    // 8. Colours.
+    s.PopTextColor = PopTextColor->value();
+    s.PopMisspelledColor = PopSelTextColor->value();
+    s.PopBackColor = PopBckGndColor->value();
+    s.ListTextColor = WyborTextColor->value();
+    s.ListBackColor = WyborBckGndColor->value();
+    s.EditTextColor = EditTextColor->value();
+    s.EditBackColor = EditBackGndColor->value();
+    s.LogoBackColor = GradBackColor->value();
+    s.LogoTextColor = GradTextColor->value();
+    // 9. Sound files, at most 255 characters.
+    s.WordOkSound.setText(FilenameEdit1->text().left(255));
+    s.TextOkSound.setText(FilenameEdit2->text().left(255));
+    s.ClipboardSound.setText(FilenameEdit3->text().left(255));
+    // 10. Signal switches.
+    s.SoundOnWordOk = CheckBox8->isChecked();
+    s.SoundOnTextOk = CheckBox5->isChecked();
+    s.SoundOnClipboard = CheckBox11->isChecked();
+    // 11. Offered languages.
+    for (int i = 1; i <= LanguageCount; ++i) {
+        const QListWidgetItem *item = CheckListBox->item(i - 1);
+        s.Languages[static_cast<std::size_t>(i - 1)] =
+            item && item->checkState() == Qt::Checked ? LanguageIds[i] : 0;
+    }
+    // 12. The user dictionary, once changed during this run.
+    if (DictModified && !saveDictionary())
+        return;
+    // 13. Save, then re-read and apply. A failed save keeps the dialog open rather
+    // than re-reading the old file over the changes.
+    if (!m_host.SaveConf())
+        return;
+    m_host.LoadConf();
+    // 14.
+    accept();
+}
+
+void TForm2::AnulujClick()
+{
+    reject();
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape closes the dialog whatever control has the focus, before that control
+    // sees the key.
+    if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            (widget == this || isAncestorOf(widget))) {
+            AnulujClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TForm2::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Image1 and the glyphs keep their own copies; the library can go.
+    m_resourceLib.reset();
+    qApp->removeEventFilter(this);
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+void TForm2::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // FormPaint: a grey band behind the author link.
+    const QRect link = ASLink1 ? ASLink1->geometry() : QRect(11, 249, 82, 14);
+    QPainter p(this);
+    platform::FillBandGradient(p, QRect(2, link.top() - 2, 178, link.height() + 4),
+                               platform::colorFromValue(clGray),
+                               platform::colorFromValue(clBtnFace), 60,
+                               platform::GradientDirection::LeftToRight);
+}
+
+bool OpenConfigDialog(IConfigHost &host, const std::function<void()> &beforeShow,
+                      QWidget *parent)
+{
+    if (Form2) {
+        Form2->raise();
+        Form2->activateWindow();
+        return false;
+    }
+    auto *dialog = new TForm2(host, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Form2 = dialog;
+    if (beforeShow)
+        beforeShow();
+    // With WA_DeleteOnClose, exec destroys the dialog once its modal loop has ended.
+    dialog->exec();
+    return true;
+}
+
+} // namespace zorvik
