@@ -23,6 +23,13 @@ namespace zorvik {
 namespace {
 const QString CountText = QStringLiteral("Liczba wyrazów w słowniku: ");
 
+// The caption of the application's error reports: its title.
+QString errorTitle()
+{
+    const QString title = qApp->property("title").toString();
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
 // + checks and - unchecks every enabled item of a check list; each change raises the
 // list's itemChanged, as a toggle by the user does.
 class CheckAllKeys : public QObject
@@ -195,7 +202,7 @@ void TForm2::CheckListBoxClick()
     if (flag.isNull()) {
         // Image1 keeps its picture.
         platform::MessageBox::show({this, QStringLiteral("Nie znaleziono zasobu ") + name,
-                                    QApplication::applicationDisplayName(),
+                                    errorTitle(),
                                     platform::MessageBox::Icon::Error,
                                     platform::MessageBox::Buttons::Ok});
         return;
@@ -264,7 +271,7 @@ bool TForm2::saveDictionary()
                                     QStringLiteral("Nie można odczytać pliku \"%1\".\r"
                                                    "Słownik nie został zapisany.")
                                         .arg(DictFileName),
-                                    QApplication::applicationDisplayName(),
+                                    errorTitle(),
                                     platform::MessageBox::Icon::Error,
                                     platform::MessageBox::Buttons::Ok});
         return false;
@@ -279,7 +286,7 @@ bool TForm2::saveDictionary()
         platform::MessageBox::show(
             {this,
              QStringLiteral("Nie można utworzyć pliku \"%1\".\r%2").arg(DictFileName, error),
-             QApplication::applicationDisplayName(), platform::MessageBox::Icon::Error,
+             errorTitle(), platform::MessageBox::Icon::Error,
              platform::MessageBox::Buttons::Ok});
         return false;
     }
