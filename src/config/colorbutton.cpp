@@ -1,5 +1,6 @@
 #include "colorbutton.h"
 
+#include "platform/qttranslations.h"
 #include "platform/syscolor.h"
 
 #include <QColorDialog>
@@ -121,6 +122,7 @@ void TColorButton::showPalette()
 
 void TColorButton::chooseOther()
 {
+    platform::InstallQtTranslations();
     initCustomColors();
     QColorDialog dialog(color(), window());
     dialog.setObjectName(QStringLiteral("ColorDialog"));
@@ -140,8 +142,8 @@ void TColorButton::paintEvent(QPaintEvent *)
     p.drawComplexControl(QStyle::CC_ToolButton, option);
     // The colour fills the face but for a margin; a small arrow marks the drop-down.
     const QRect face = rect().adjusted(4, 4, -13, -4);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.setBrush(color());
     p.drawRect(face.adjusted(0, 0, -1, -1));
     const int ax = width() - 10, ay = height() / 2 - 1;

@@ -1,6 +1,7 @@
 #include "filenameedit.h"
 
 #include "platform/messagebox.h"
+#include "platform/qttranslations.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -80,6 +81,7 @@ QStringList TFilenameEdit::nameFilters() const
 
 void TFilenameEdit::browse()
 {
+    platform::InstallQtTranslations();
     emit beforeDialog();
     QStringList patterns;
     const QStringList parts = filter.split(QLatin1Char('|'));

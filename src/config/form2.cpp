@@ -8,6 +8,8 @@
 #include "spinbutton.h"
 #include "traycombo.h"
 
+#include "programpictures.h"
+
 #include "checkwin/checkwindow.h"
 #include "engine/langs.h"
 #include "platform/bandgradient.h"
@@ -29,16 +31,6 @@
 
 Q_LOGGING_CATEGORY(lcConfig, "zorvik.config")
 
-// The program's own pictures are compiled into a static library; register them once.
-static void initProgramResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(program);
-        return true;
-    }();
-    (void)done;
-}
-
 namespace zorvik {
 
 QPointer<TForm2> Form2;
@@ -48,14 +40,6 @@ bool TForm2::DictModified = false;
 namespace {
 constexpr std::uint32_t clGray = 0x808080;
 constexpr std::uint32_t clBtnFace = SystemColor(15);
-
-QPixmap programBitmap(const char *name)
-{
-    initProgramResources();
-    QPixmap pixmap;
-    pixmap.load(QStringLiteral(":/program/BITMAP/") + QLatin1String(name), "PNG");
-    return pixmap;
-}
 } // namespace
 
 TForm2::TForm2(IConfigHost &host, QWidget *parent) : QDialog(parent), m_host(host)
@@ -136,8 +120,8 @@ void TForm2::showEvent(QShowEvent *event)
 void TForm2::FormShow()
 {
     // 1. The dialog buttons' glyphs from the program's own pictures.
-    TCheckWindow::setGlyph(Ok, programBitmap("BBYES"), 2);
-    TCheckWindow::setGlyph(Anuluj, programBitmap("BBCANCEL"), 2);
+    TCheckWindow::setGlyph(Ok, ProgramBitmap("BBYES"), 2);
+    TCheckWindow::setGlyph(Anuluj, ProgramBitmap("BBCANCEL"), 2);
     // 2. Zorvik.dll is held while the dialog is open.
     m_resourceLib = TResourceLibrary::load(QString::fromUtf16(ZorvikLibraryName));
     if (m_resourceLib) {
@@ -334,14 +318,12 @@ void TForm2::paintEvent(QPaintEvent *event)
     // FormPaint: a grey band behind the author link.
     const QRect link = ASLink1 ? ASLink1->geometry() : QRect(11, 249, 82, 14);
     QPainter p(this);
-    platform::FillBandGradient(p, QRect(2, link.top() - 2, 178, link.height() + 4),
-                               platform::colorFromValue(clGray),
-                               platform::colorFromValue(clBtnFace), 60,
-                               platform::GradientDirection::LeftToRight);
+    platform::FillBandGradient(
+        p, QRect(2, link.top() - 2, 178, link.height() + 4), platform::colorFromValue(clGray),
+        platform::colorFromValue(clBtnFace), 60, platform::GradientDirection::LeftToRight);
 }
 
-bool OpenConfigDialog(IConfigHost &host, const std::function<void()> &beforeShow,
-                      QWidget *parent)
+bool OpenConfigDialog(IConfigHost &host, const std::function<void()> &beforeShow, QWidget *parent)
 {
     if (Form2) {
         Form2->raise();

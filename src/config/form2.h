@@ -111,8 +111,8 @@ public:
     QToolButton *Ok = nullptr;
     QWidget *ASLink1 = nullptr;
     TPageControl *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr,
-            *TabSheet4 = nullptr, *TabSheet5 = nullptr, *TabSheet6 = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet4 = nullptr,
+            *TabSheet5 = nullptr, *TabSheet6 = nullptr;
     // Opcje podstawowe
     QCheckBox *CheckBox6 = nullptr, *CheckBox10 = nullptr, *CheckBox7 = nullptr,
               *CheckBox9 = nullptr, *CheckBox12 = nullptr, *CheckBox13 = nullptr,
@@ -127,8 +127,7 @@ public:
     // Potwierdzenia
     QCheckBox *CheckBox8 = nullptr, *CheckBox5 = nullptr, *CheckBox11 = nullptr,
               *CheckBox16 = nullptr, *CheckBox15 = nullptr;
-    TFilenameEdit *FilenameEdit1 = nullptr, *FilenameEdit2 = nullptr,
-                  *FilenameEdit3 = nullptr;
+    TFilenameEdit *FilenameEdit1 = nullptr, *FilenameEdit2 = nullptr, *FilenameEdit3 = nullptr;
     QToolButton *Test1 = nullptr, *test2 = nullptr, *Test3 = nullptr;
     // Dostępne języki
     QLabel *Image1 = nullptr, *Label1 = nullptr, *Label6 = nullptr, *Label7 = nullptr;
@@ -140,14 +139,12 @@ public:
     QLabel *DictMessage = nullptr; // why the list cannot be edited
     // Wygląd
     TPageControl *PageControl2 = nullptr;
-    QWidget *TabSheet7 = nullptr, *TabSheet8 = nullptr, *TabSheet9 = nullptr,
-            *TabSheet10 = nullptr;
+    QWidget *TabSheet7 = nullptr, *TabSheet8 = nullptr, *TabSheet9 = nullptr, *TabSheet10 = nullptr;
     QLineEdit *PopFontSize = nullptr, *EditFontSize = nullptr, *WyborFontSize = nullptr;
     TSpinButton *PopChangeSize = nullptr, *EditChangeSize = nullptr, *WyborChangeSize = nullptr;
     TColorButton *PopSelTextColor = nullptr, *PopTextColor = nullptr, *PopBckGndColor = nullptr,
-                 *EditTextColor = nullptr, *EditBackGndColor = nullptr,
-                 *WyborTextColor = nullptr, *WyborBckGndColor = nullptr,
-                 *GradTextColor = nullptr, *GradBackColor = nullptr;
+                 *EditTextColor = nullptr, *EditBackGndColor = nullptr, *WyborTextColor = nullptr,
+                 *WyborBckGndColor = nullptr, *GradTextColor = nullptr, *GradBackColor = nullptr;
     QGroupBox *InfoMsg = nullptr, *GroupBox1 = nullptr;
     QTextEdit *Pop = nullptr, *Edit = nullptr;
     QFrame *RichPanel = nullptr;

@@ -146,17 +146,17 @@ void TForm2::createAppearancePage()
     InfoMsg->setObjectName(QStringLiteral("InfoMsg"));
     InfoMsg->setGeometry(77, 17, 228, 65);
     InfoMsg->setFont(arial12);
-    Pop = preview(InfoMsg, "Pop",
-                  {QStringLiteral("Sorry, yor english is difficult to "),
-                   QStringLiteral("understand.")});
+    Pop = preview(
+        InfoMsg, "Pop",
+        {QStringLiteral("Sorry, yor english is difficult to "), QStringLiteral("understand.")});
     Pop->setGeometry(6, 13, 211, 44);
     Pop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Pop->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     InfoMsg->setEnabled(false);
 
     // Edytor: the editor.
-    EditFontSize = sizeEdit(TabSheet8, "EditFontSize",
-                            QStringLiteral("Rozmiar czcionki\r\nw oknie edytora"));
+    EditFontSize =
+        sizeEdit(TabSheet8, "EditFontSize", QStringLiteral("Rozmiar czcionki\r\nw oknie edytora"));
     EditChangeSize = spin(TabSheet8, "EditChangeSize");
     EditTextColor = colorButton(TabSheet8, "EditTextColor", {13, 48, 40, 22}, clBlack,
                                 QStringLiteral("Kolor\r\nczcionki"));
@@ -222,8 +222,7 @@ void TForm2::createAppearancePage()
     connect(EditChangeSize, &TSpinButton::topClick, this, &TForm2::EditChangeSizeTopClick);
     connect(EditChangeSize, &TSpinButton::bottomClick, this, &TForm2::EditChangeSizeBottomClick);
     connect(WyborChangeSize, &TSpinButton::topClick, this, &TForm2::WyborChangeSizeTopClick);
-    connect(WyborChangeSize, &TSpinButton::bottomClick, this,
-            &TForm2::WyborChangeSizeBottomClick);
+    connect(WyborChangeSize, &TSpinButton::bottomClick, this, &TForm2::WyborChangeSizeBottomClick);
 }
 
 void TForm2::PopSelTextColorColorChange()

@@ -202,8 +202,7 @@ void TForm2::CheckListBoxClick()
     if (flag.isNull()) {
         // Image1 keeps its picture.
         platform::MessageBox::show({this, QStringLiteral("Nie znaleziono zasobu ") + name,
-                                    errorTitle(),
-                                    platform::MessageBox::Icon::Error,
+                                    errorTitle(), platform::MessageBox::Icon::Error,
                                     platform::MessageBox::Buttons::Ok});
         return;
     }
@@ -271,8 +270,7 @@ bool TForm2::saveDictionary()
                                     QStringLiteral("Nie można odczytać pliku \"%1\".\r"
                                                    "Słownik nie został zapisany.")
                                         .arg(DictFileName),
-                                    errorTitle(),
-                                    platform::MessageBox::Icon::Error,
+                                    errorTitle(), platform::MessageBox::Icon::Error,
                                     platform::MessageBox::Buttons::Ok});
         return false;
     }
@@ -284,10 +282,8 @@ bool TForm2::saveDictionary()
     QString error;
     if (!WriteUserDictionary(DictFileName, DictCombo->items(), &error)) {
         platform::MessageBox::show(
-            {this,
-             QStringLiteral("Nie można utworzyć pliku \"%1\".\r%2").arg(DictFileName, error),
-             errorTitle(), platform::MessageBox::Icon::Error,
-             platform::MessageBox::Buttons::Ok});
+            {this, QStringLiteral("Nie można utworzyć pliku \"%1\".\r%2").arg(DictFileName, error),
+             errorTitle(), platform::MessageBox::Icon::Error, platform::MessageBox::Buttons::Ok});
         return false;
     }
     m_dictBase = DictCombo->items();

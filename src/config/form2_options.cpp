@@ -24,22 +24,36 @@ void TForm2::createBasicPage()
 {
     QWidget *page = TabSheet1;
     const CheckBoxData boxes[] = {
-        {"CheckBox6", {24, 18, 265, 17}, "Otwieraj edytor gdy tekst ma więcej niż jeden wyraz",
+        {"CheckBox6",
+         {24, 18, 265, 17},
+         "Otwieraj edytor gdy tekst ma więcej niż jeden wyraz",
          "Automatycznie otwiera \r\nokno edycji, gdy sprawdzany tekst \r\nzawiera więcej niż jeden "
          "wyraz"},
-        {"CheckBox10", {24, 36, 209, 17}, "Ukryj edytor gdy tekst ma jeden wyraz",
+        {"CheckBox10",
+         {24, 36, 209, 17},
+         "Ukryj edytor gdy tekst ma jeden wyraz",
          "Automatycznie zamyka \r\nokno edycji, gdy sprawdzany \r\ntekst zawiera jeden wyraz"},
-        {"CheckBox7", {24, 54, 185, 17}, "Wyświetlaj okno w miejscu myszki",
+        {"CheckBox7",
+         {24, 54, 185, 17},
+         "Wyświetlaj okno w miejscu myszki",
          "Okno programu Zorvik \r\nbędzie otwierane w miejscu gdzie \r\nznajduje się kursor "
          "myszki"},
-        {"CheckBox9", {24, 72, 241, 17}, "Kopiuj cały tekst do schowka po zakończeniu",
+        {"CheckBox9",
+         {24, 72, 241, 17},
+         "Kopiuj cały tekst do schowka po zakończeniu",
          "Po zakończeniu sprawdzania, \r\ncały tekst (gdy zawiera więcej niż jeden wyraz) "
          "\r\nkopiowany jest do schowka"},
-        {"CheckBox12", {24, 90, 241, 17}, "Wyświetlaj podpowiedzi (dymki)",
+        {"CheckBox12",
+         {24, 90, 241, 17},
+         "Wyświetlaj podpowiedzi (dymki)",
          "Decyduje czy podczas pracy \r\nprogramu mają być wyświetlane \r\npodpowiedzi"},
-        {"CheckBox13", {24, 109, 177, 17}, "Wyłącz animację ikony w tray'u",
+        {"CheckBox13",
+         {24, 109, 177, 17},
+         "Wyłącz animację ikony w tray'u",
          "Wyłącza animację \r\nikony obok zegara"},
-        {"CheckBox14", {24, 128, 153, 17}, "Wyłącz zmniejszanie okna",
+        {"CheckBox14",
+         {24, 128, 153, 17},
+         "Wyłącz zmniejszanie okna",
          "Wylącza zmniejszanie \r\nrozmiarów okna gdy tekst ma jeden \r\nwyraz (stałe rozmiary "
          "okna)"},
     };
@@ -60,8 +74,8 @@ void TForm2::createBasicPage()
     ComboBox->drawItem = [this](QPainter &painter, int index, const QRect &rect, bool selected) {
         ComboBoxDrawItem(painter, index, rect, selected);
     };
-    Label3 = formbuild::label(page, "Label3", {168, 153},
-                              QStringLiteral("Domyślna pozycja PopUp menu"));
+    Label3 =
+        formbuild::label(page, "Label3", {168, 153}, QStringLiteral("Domyślna pozycja PopUp menu"));
 }
 
 void TForm2::ComboBoxDrawItem(QPainter &painter, int index, const QRect &rect, bool)
@@ -83,13 +97,21 @@ void TForm2::createSpellingPage()
 {
     QWidget *page = TabSheet2;
     const CheckBoxData boxes[] = {
-        {"CheckBox1", {32, 24, 249, 17}, "Proponowanie także ze słownika użytkownika",
+        {"CheckBox1",
+         {32, 24, 249, 17},
+         "Proponowanie także ze słownika użytkownika",
          "Wyrazy proponowane \r\ndo  zamiany pochodzą także ze \r\nsłownika użytkownika"},
-        {"CheckBox2", {32, 40, 249, 17}, "Ignorowanie wyrazów pisanych wielkimi literami",
+        {"CheckBox2",
+         {32, 40, 249, 17},
+         "Ignorowanie wyrazów pisanych wielkimi literami",
          "Wyrazy pisane \r\ndużymi literami nie \r\nbędą sprawdzane"},
-        {"CheckBox3", {32, 56, 217, 17}, "Ignorowanie wyrazów zawierających cyfry",
+        {"CheckBox3",
+         {32, 56, 217, 17},
+         "Ignorowanie wyrazów zawierających cyfry",
          "Wyrazy \r\nzawierające cyfry nie \r\nbędą sprawdzane"},
-        {"CheckBox4", {32, 72, 249, 17}, "Sprawdzanie dokumentów napisanych w HTML",
+        {"CheckBox4",
+         {32, 72, 249, 17},
+         "Sprawdzanie dokumentów napisanych w HTML",
          "Sprawdzane będą \r\ntakże dokumenty napisane \r\nw standardzie HTML"},
     };
     QCheckBox **fields[] = {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4};
@@ -100,9 +122,8 @@ void TForm2::createSpellingPage()
     FirstCharEdit->setObjectName(QStringLiteral("FirstCharEdit"));
     FirstCharEdit->setGeometry(32, 96, 41, 21);
     FirstCharEdit->setMaxLength(7);
-    TCheckWindow::setHint(FirstCharEdit,
-                          QStringLiteral("Sprawdzanie linii\r\nzaczynających się od "
-                                         "podanych\r\nznaków będzie ignorowane"));
+    TCheckWindow::setHint(FirstCharEdit, QStringLiteral("Sprawdzanie linii\r\nzaczynających się od "
+                                                        "podanych\r\nznaków będzie ignorowane"));
     Label2 = formbuild::label(page, "Label2", {80, 97},
                               QStringLiteral("Ignoruje linie zaczynające się od znaków"));
 }
@@ -111,15 +132,25 @@ void TForm2::createSignalsPage()
 {
     QWidget *page = TabSheet3;
     const CheckBoxData boxes[] = {
-        {"CheckBox8", {64, 13, 129, 17}, "Poprawność wyrazu",
+        {"CheckBox8",
+         {64, 13, 129, 17},
+         "Poprawność wyrazu",
          "Sygnalizuje dźwiękiem, \r\nże  sprawdzony wyraz był \r\npoprawny"},
-        {"CheckBox5", {64, 53, 153, 17}, "Poprawność całego tekstu",
+        {"CheckBox5",
+         {64, 53, 153, 17},
+         "Poprawność całego tekstu",
          "Sygnalizuje dźwiękiem, \r\nże  sprawdzony tekst nie \r\nzawierał błędów"},
-        {"CheckBox11", {64, 93, 161, 17}, "Zmiana zawartości schowka",
+        {"CheckBox11",
+         {64, 93, 161, 17},
+         "Zmiana zawartości schowka",
          "Sygnalizuje dźwiękiem, \r\nże Zorvik wykrył zmianę \r\nschowka windows"},
-        {"CheckBox16", {64, 139, 297, 17}, "Potwierdzaj jedynie dźwiękami z głośnika systemowego",
+        {"CheckBox16",
+         {64, 139, 297, 17},
+         "Potwierdzaj jedynie dźwiękami z głośnika systemowego",
          "Generuje dźwięki potwierdzeń\r\nprzez głośnik systemowy"},
-        {"CheckBox15", {64, 157, 217, 17}, "Potwierdź także okienkiem dialogowym",
+        {"CheckBox15",
+         {64, 157, 217, 17},
+         "Potwierdź także okienkiem dialogowym",
          "Wyświetla okno \r\ndialogowe gdy tekst nie \r\nzawiera błędów "},
     };
     QCheckBox **fields[] = {&CheckBox8, &CheckBox5, &CheckBox11, &CheckBox16, &CheckBox15};
@@ -133,10 +164,14 @@ void TForm2::createSignalsPage()
         const char *title;
         TFilenameEdit **field;
     } edits[] = {
-        {"FilenameEdit1", {96, 29, 121, 21}, "Wybierz plik dźwiękowy - poprawny wyraz",
+        {"FilenameEdit1",
+         {96, 29, 121, 21},
+         "Wybierz plik dźwiękowy - poprawny wyraz",
          &FilenameEdit1},
         {"FilenameEdit2", {96, 69, 121, 21}, "Wybierz plik dźwiękowy - cały tekst", &FilenameEdit2},
-        {"FilenameEdit3", {96, 109, 121, 21}, "Wybierz plik dźwiękowy - aktywność schowka",
+        {"FilenameEdit3",
+         {96, 109, 121, 21},
+         "Wybierz plik dźwiękowy - aktywność schowka",
          &FilenameEdit3},
     };
     for (const auto &e : edits) {

@@ -45,8 +45,7 @@ QLabel *label(QWidget *parent, const char *name, const QPoint &pos, const QStrin
     return l;
 }
 
-QToolButton *speedButton(QWidget *parent, const char *name, const QRect &place,
-                         const QString &hint)
+QToolButton *speedButton(QWidget *parent, const char *name, const QRect &place, const QString &hint)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));

@@ -83,8 +83,8 @@ QRect TPageControl::pageRect() const
 {
     const int tabs = rowCount() * rowHeight();
     const QRect all = rect();
-    const QRect frame = m_position == TabPosition::Top ? all.adjusted(0, tabs, 0, 0)
-                                                       : all.adjusted(0, 0, 0, -tabs);
+    const QRect frame =
+        m_position == TabPosition::Top ? all.adjusted(0, tabs, 0, 0) : all.adjusted(0, 0, 0, -tabs);
     return frame.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
 }
 
@@ -100,8 +100,8 @@ void TPageControl::layoutTabs()
     const int available = std::max(1, width() - 4);
     QList<int> widths;
     // A caption and the style's room around it, as a tab bar measures its tabs.
-    const int space = std::max(2 * TabPadding, style()->pixelMetric(QStyle::PM_TabBarTabHSpace,
-                                                                  nullptr, this));
+    const int space =
+        std::max(2 * TabPadding, style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this));
     for (const Page &p : m_pages)
         widths << fontMetrics().horizontalAdvance(p.caption) + space;
     QList<int> row;
@@ -173,10 +173,10 @@ void TPageControl::paintEvent(QPaintEvent *)
             tab.rect = QRect(place.x(), 0, place.width(), place.height());
             tab.text = m_pages[i].caption;
             tab.row = 0;
-            tab.position = row.size() == 1        ? QStyleOptionTab::OnlyOneTab
-                           : k == 0               ? QStyleOptionTab::Beginning
+            tab.position = row.size() == 1       ? QStyleOptionTab::OnlyOneTab
+                           : k == 0              ? QStyleOptionTab::Beginning
                            : k == row.size() - 1 ? QStyleOptionTab::End
-                                                  : QStyleOptionTab::Middle;
+                                                 : QStyleOptionTab::Middle;
             tab.state &= ~QStyle::State_HasFocus;
             if (i == m_current)
                 tab.state |= QStyle::State_Selected;

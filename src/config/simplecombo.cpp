@@ -67,10 +67,9 @@ int TSimpleCombo::addItem(const QString &word)
     const QCollator c = collator();
     const QStringList all = items();
     // After the words that sort before it or equal to it.
-    const auto place = std::upper_bound(all.begin(), all.end(), word,
-                                        [&c](const QString &a, const QString &b) {
-                                            return c.compare(a, b) < 0;
-                                        });
+    const auto place =
+        std::upper_bound(all.begin(), all.end(), word,
+                         [&c](const QString &a, const QString &b) { return c.compare(a, b) < 0; });
     const int index = static_cast<int>(place - all.begin());
     m_byCode = true;
     m_list->insertItem(index, word);

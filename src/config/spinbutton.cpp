@@ -74,8 +74,8 @@ void TSpinButton::paintEvent(QPaintEvent *)
     p.drawLine(1, h - 2, w - 2, 1);
     // Arrows: up in the top-left corner, down in the bottom-right one.
     p.setPen(Qt::NoPen);
-    p.setBrush(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                         QPalette::ButtonText));
+    p.setBrush(
+        pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     const QPolygon up{QPoint(3, 8), QPoint(9, 8), QPoint(6, 5)};
     const QPolygon down{QPoint(w - 9, h - 8), QPoint(w - 3, h - 8), QPoint(w - 6, h - 5)};
     p.drawPolygon(up);

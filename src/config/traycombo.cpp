@@ -2,16 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace zorvik {
 namespace {
 class OwnerDrawDelegate : public QStyledItemDelegate
 {
 public:
-    explicit OwnerDrawDelegate(TTrayItemCombo *combo)
-        : QStyledItemDelegate(combo), m_combo(combo)
+    explicit OwnerDrawDelegate(TTrayItemCombo *combo) : QStyledItemDelegate(combo), m_combo(combo)
     {
     }
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -52,8 +51,8 @@ void TTrayItemCombo::paintEvent(QPaintEvent *)
     p.drawComplexControl(QStyle::CC_ComboBox, option);
     if (currentIndex() < 0 || !drawItem)
         return;
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const bool selected = hasFocus();
     p.save();
     p.setClipRect(field);

@@ -29,7 +29,8 @@ QStringList UserDictionaryLines(const QByteArray &bytes)
         if (utf8.hasError() && cp1250)
             text = cp1250->toUnicode(line);
         lines << text;
-        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n')
+        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() &&
+            data[end + 1] == '\n')
             ++end;
         start = end + 1;
     }

@@ -23,8 +23,8 @@ QColor BandColor(const QColor &start, const QColor &end, int index, int bands)
                   channel(start.blue(), end.blue(), index, bands));
 }
 
-void FillBandGradient(QPainter &painter, const QRect &rect, const QColor &start,
-                      const QColor &end, int bands, GradientDirection direction)
+void FillBandGradient(QPainter &painter, const QRect &rect, const QColor &start, const QColor &end,
+                      int bands, GradientDirection direction)
 {
     const bool vertical = direction == GradientDirection::TopToBottom;
     const int extent = vertical ? rect.height() : rect.width();

@@ -25,7 +25,7 @@ enum class GradientDirection
 // The colour of band `index` of `bands`.
 QColor BandColor(const QColor &start, const QColor &end, int index, int bands);
 
-void FillBandGradient(QPainter &painter, const QRect &rect, const QColor &start,
-                      const QColor &end, int bands, GradientDirection direction);
+void FillBandGradient(QPainter &painter, const QRect &rect, const QColor &start, const QColor &end,
+                      int bands, GradientDirection direction);
 
 } // namespace zorvik::platform

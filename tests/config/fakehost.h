@@ -17,9 +17,9 @@ class FakeConfigHost : public IConfigHost
 {
 public:
     TSettings settings;
-    QStringList calls;        // "SaveConf", "LoadConf"
-    TSettings savedRecord;    // the record as SaveConf found it
-    TSettings appliedRecord;  // the record as LoadConf applied it
+    QStringList calls;       // "SaveConf", "LoadConf"
+    TSettings savedRecord;   // the record as SaveConf found it
+    TSettings appliedRecord; // the record as LoadConf applied it
     bool saveFails = false;
     std::function<void()> onSave; // runs inside SaveConf, before the file is written
     QList<int> picturesAsked;

@@ -75,7 +75,6 @@ int main(int argc, char **argv)
     host.settings.Languages[6] = 1033;
     host.settings.TrayDefaultItem = 3;
     host.settings.SpellOptions = 2;
-    host.settings.WordOkSound.setText(QStringLiteral("/usr/share/sounds/zorvik/WordOk.wav"));
 
     TForm2 dialog(host);
     dialog.show();
@@ -83,23 +82,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the dialog was not shown\n");
         return 1;
     }
-    const char *names[] = {"basic", "spelling", "signals", "languages", "dictionary",
-                           "appearance"};
+    const char *names[] = {"basic", "spelling", "signals", "languages", "dictionary", "appearance"};
     for (int page = 0; page < 6; ++page) {
         dialog.PageControl1->setCurrentIndex(page);
         if (page == 3)
             dialog.CheckListBox->setCurrentRow(42); // Polish, with its flag
         settle();
         const QRect frame = dialog.frameGeometry();
-        const QPixmap shot = dialog.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                        frame.height());
+        const QPixmap shot =
+            dialog.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         const QString path = out + QStringLiteral("/config-%1.png").arg(QLatin1String(names[page]));
         if (!shot.save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
     }
-    // The appearance page's sub-pages, for a look.
+    // The appearance page's other sub-pages, for a look (not kept in the docs).
     const char *subpages[] = {"poprawa", "edytor", "wybor", "logo"};
     for (int sub = 0; sub < 4; ++sub) {
         dialog.PageControl2->setCurrentIndex(sub);

@@ -3,20 +3,20 @@
 // both directions; OK, Cancel, Escape and the close box.
 #include "form2fixture.h"
 
+#include "checkwin/checkwindow.h"
 #include "config/colorbutton.h"
 #include "config/filenameedit.h"
 #include "config/pagecontrol.h"
 #include "config/traycombo.h"
-#include "checkwin/checkwindow.h"
 #include "engine/langs.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -45,8 +45,8 @@ TEST_F(Form2Test, FrameAndPagesHaveTheirNamesPlacesCaptionsAndHints)
     EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(d.isModal());
     ASSERT_EQ(d.PageControl1->count(), 6);
-    const char *tabs[] = {"Opcje podstawowe",    "Pisownia i Gramatyka", "Potwierdzenia",
-                          "Dostępne języki",     "Słownik użytkownika",  "Wygląd"};
+    const char *tabs[] = {"Opcje podstawowe", "Pisownia i Gramatyka", "Potwierdzenia",
+                          "Dostępne języki",  "Słownik użytkownika",  "Wygląd"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(d.PageControl1->tabText(i), QString::fromUtf8(tabs[i]));
         EXPECT_EQ(d.PageControl1->page(i)->objectName(), QStringLiteral("TabSheet%1").arg(i + 1));
@@ -66,43 +66,102 @@ TEST_F(Form2Test, FrameAndPagesHaveTheirNamesPlacesCaptionsAndHints)
         {"Anuluj", "Form2", {224, 238, 73, 25}, "", "Anuluje dokonane \r\nzmiany"},
         {"Ok", "Form2", {304, 238, 73, 25}, "", "Zapamiętuje \r\nustawienia"},
         {"PageControl1", "Form2", {8, 8, 369, 225}, "", ""},
-        {"CheckBox6", "TabSheet1", {24, 18, 265, 17}, "Otwieraj edytor gdy tekst ma więcej niż jeden wyraz",
-         "Automatycznie otwiera \r\nokno edycji, gdy sprawdzany tekst \r\nzawiera więcej niż jeden wyraz"},
-        {"CheckBox10", "TabSheet1", {24, 36, 209, 17}, "Ukryj edytor gdy tekst ma jeden wyraz",
+        {"CheckBox6",
+         "TabSheet1",
+         {24, 18, 265, 17},
+         "Otwieraj edytor gdy tekst ma więcej niż jeden wyraz",
+         "Automatycznie otwiera \r\nokno edycji, gdy sprawdzany tekst \r\nzawiera więcej niż jeden "
+         "wyraz"},
+        {"CheckBox10",
+         "TabSheet1",
+         {24, 36, 209, 17},
+         "Ukryj edytor gdy tekst ma jeden wyraz",
          "Automatycznie zamyka \r\nokno edycji, gdy sprawdzany \r\ntekst zawiera jeden wyraz"},
-        {"CheckBox7", "TabSheet1", {24, 54, 185, 17}, "Wyświetlaj okno w miejscu myszki",
-         "Okno programu Zorvik \r\nbędzie otwierane w miejscu gdzie \r\nznajduje się kursor myszki"},
-        {"CheckBox9", "TabSheet1", {24, 72, 241, 17}, "Kopiuj cały tekst do schowka po zakończeniu",
-         "Po zakończeniu sprawdzania, \r\ncały tekst (gdy zawiera więcej niż jeden wyraz) \r\nkopiowany jest do schowka"},
-        {"CheckBox12", "TabSheet1", {24, 90, 241, 17}, "Wyświetlaj podpowiedzi (dymki)",
+        {"CheckBox7",
+         "TabSheet1",
+         {24, 54, 185, 17},
+         "Wyświetlaj okno w miejscu myszki",
+         "Okno programu Zorvik \r\nbędzie otwierane w miejscu gdzie \r\nznajduje się kursor "
+         "myszki"},
+        {"CheckBox9",
+         "TabSheet1",
+         {24, 72, 241, 17},
+         "Kopiuj cały tekst do schowka po zakończeniu",
+         "Po zakończeniu sprawdzania, \r\ncały tekst (gdy zawiera więcej niż jeden wyraz) "
+         "\r\nkopiowany jest do schowka"},
+        {"CheckBox12",
+         "TabSheet1",
+         {24, 90, 241, 17},
+         "Wyświetlaj podpowiedzi (dymki)",
          "Decyduje czy podczas pracy \r\nprogramu mają być wyświetlane \r\npodpowiedzi"},
-        {"CheckBox13", "TabSheet1", {24, 109, 177, 17}, "Wyłącz animację ikony w tray'u",
+        {"CheckBox13",
+         "TabSheet1",
+         {24, 109, 177, 17},
+         "Wyłącz animację ikony w tray'u",
          "Wyłącza animację \r\nikony obok zegara"},
-        {"CheckBox14", "TabSheet1", {24, 128, 153, 17}, "Wyłącz zmniejszanie okna",
-         "Wylącza zmniejszanie \r\nrozmiarów okna gdy tekst ma jeden \r\nwyraz (stałe rozmiary okna)"},
-        {"ComboBox", "TabSheet1", {24, 150, 137, 23}, "",
-         "Określa która pozycja z PopUp \r\nmenu ma być uruchomiona po podwójnym \r\nkliknięciu na ikonie w tray'u"},
+        {"CheckBox14",
+         "TabSheet1",
+         {24, 128, 153, 17},
+         "Wyłącz zmniejszanie okna",
+         "Wylącza zmniejszanie \r\nrozmiarów okna gdy tekst ma jeden \r\nwyraz (stałe rozmiary "
+         "okna)"},
+        {"ComboBox",
+         "TabSheet1",
+         {24, 150, 137, 23},
+         "",
+         "Określa która pozycja z PopUp \r\nmenu ma być uruchomiona po podwójnym \r\nkliknięciu na "
+         "ikonie w tray'u"},
         {"Label3", "TabSheet1", {168, 153, 0, 0}, "Domyślna pozycja PopUp menu", ""},
-        {"CheckBox1", "TabSheet2", {32, 24, 249, 17}, "Proponowanie także ze słownika użytkownika",
+        {"CheckBox1",
+         "TabSheet2",
+         {32, 24, 249, 17},
+         "Proponowanie także ze słownika użytkownika",
          "Wyrazy proponowane \r\ndo  zamiany pochodzą także ze \r\nsłownika użytkownika"},
-        {"CheckBox2", "TabSheet2", {32, 40, 249, 17}, "Ignorowanie wyrazów pisanych wielkimi literami",
+        {"CheckBox2",
+         "TabSheet2",
+         {32, 40, 249, 17},
+         "Ignorowanie wyrazów pisanych wielkimi literami",
          "Wyrazy pisane \r\ndużymi literami nie \r\nbędą sprawdzane"},
-        {"CheckBox3", "TabSheet2", {32, 56, 217, 17}, "Ignorowanie wyrazów zawierających cyfry",
+        {"CheckBox3",
+         "TabSheet2",
+         {32, 56, 217, 17},
+         "Ignorowanie wyrazów zawierających cyfry",
          "Wyrazy \r\nzawierające cyfry nie \r\nbędą sprawdzane"},
-        {"CheckBox4", "TabSheet2", {32, 72, 249, 17}, "Sprawdzanie dokumentów napisanych w HTML",
+        {"CheckBox4",
+         "TabSheet2",
+         {32, 72, 249, 17},
+         "Sprawdzanie dokumentów napisanych w HTML",
          "Sprawdzane będą \r\ntakże dokumenty napisane \r\nw standardzie HTML"},
-        {"FirstCharEdit", "TabSheet2", {32, 96, 41, 21}, "",
+        {"FirstCharEdit",
+         "TabSheet2",
+         {32, 96, 41, 21},
+         "",
          "Sprawdzanie linii\r\nzaczynających się od podanych\r\nznaków będzie ignorowane"},
         {"Label2", "TabSheet2", {80, 97, 0, 0}, "Ignoruje linie zaczynające się od znaków", ""},
-        {"CheckBox8", "TabSheet3", {64, 13, 129, 17}, "Poprawność wyrazu",
+        {"CheckBox8",
+         "TabSheet3",
+         {64, 13, 129, 17},
+         "Poprawność wyrazu",
          "Sygnalizuje dźwiękiem, \r\nże  sprawdzony wyraz był \r\npoprawny"},
-        {"CheckBox5", "TabSheet3", {64, 53, 153, 17}, "Poprawność całego tekstu",
+        {"CheckBox5",
+         "TabSheet3",
+         {64, 53, 153, 17},
+         "Poprawność całego tekstu",
          "Sygnalizuje dźwiękiem, \r\nże  sprawdzony tekst nie \r\nzawierał błędów"},
-        {"CheckBox11", "TabSheet3", {64, 93, 161, 17}, "Zmiana zawartości schowka",
+        {"CheckBox11",
+         "TabSheet3",
+         {64, 93, 161, 17},
+         "Zmiana zawartości schowka",
          "Sygnalizuje dźwiękiem, \r\nże Zorvik wykrył zmianę \r\nschowka windows"},
-        {"CheckBox16", "TabSheet3", {64, 139, 297, 17}, "Potwierdzaj jedynie dźwiękami z głośnika systemowego",
+        {"CheckBox16",
+         "TabSheet3",
+         {64, 139, 297, 17},
+         "Potwierdzaj jedynie dźwiękami z głośnika systemowego",
          "Generuje dźwięki potwierdzeń\r\nprzez głośnik systemowy"},
-        {"CheckBox15", "TabSheet3", {64, 157, 217, 17}, "Potwierdź także okienkiem dialogowym",
+        {"CheckBox15",
+         "TabSheet3",
+         {64, 157, 217, 17},
+         "Potwierdź także okienkiem dialogowym",
          "Wyświetla okno \r\ndialogowe gdy tekst nie \r\nzawiera błędów "},
         {"FilenameEdit1", "TabSheet3", {96, 29, 121, 21}, "", ""},
         {"FilenameEdit2", "TabSheet3", {96, 69, 121, 21}, "", ""},
@@ -120,10 +179,9 @@ TEST_F(Form2Test, FrameAndPagesHaveTheirNamesPlacesCaptionsAndHints)
         if (!c.place.size().isEmpty()) {
             EXPECT_EQ(control->height(), c.place.height());
             // Captions wider than designed with the free fonts widen their box.
-            EXPECT_EQ(control->width(),
-                      std::max(c.place.width(), qobject_cast<QCheckBox *>(control)
-                                                    ? control->sizeHint().width()
-                                                    : c.place.width()));
+            EXPECT_EQ(control->width(), std::max(c.place.width(), qobject_cast<QCheckBox *>(control)
+                                                                      ? control->sizeHint().width()
+                                                                      : c.place.width()));
         }
         EXPECT_EQ(TCheckWindow::hintOf(control), QString::fromUtf8(c.hint));
         EXPECT_EQ(control->toolTip(), tip(c.hint));
@@ -223,20 +281,22 @@ TEST_F(Form2Test, EveryControlShowsItsFieldAndOkWritesItBack)
          [](const TSettings &s) { return s.IgnoreLinePrefixes.text() == "#;'" ? 1 : 0; },
          [](TForm2 &d) { return d.FirstCharEdit->text() == "#;'" ? 1 : 0; },
          [](TForm2 &d, int v) { d.FirstCharEdit->setText(v ? "#;'" : ">|"); }},
-        {"TrayDefaultItem",
-         [](TSettings &s, int v) { s.TrayDefaultItem = v ? 3 : 0; },
+        {"TrayDefaultItem", [](TSettings &s, int v) { s.TrayDefaultItem = v ? 3 : 0; },
          [](const TSettings &s) { return s.TrayDefaultItem == 3 ? 1 : 0; },
          [](TForm2 &d) { return d.ComboBox->currentIndex() == 2 ? 1 : 0; },
          [](TForm2 &d, int v) { d.ComboBox->setCurrentIndex(v ? 2 : 0); }},
-        {"WordOkSound", [](TSettings &s, int v) { s.WordOkSound.setText(v ? "/a/Słowo.wav" : "W.wav"); },
+        {"WordOkSound",
+         [](TSettings &s, int v) { s.WordOkSound.setText(v ? "/a/Słowo.wav" : "W.wav"); },
          [](const TSettings &s) { return s.WordOkSound.text() == "/a/Słowo.wav" ? 1 : 0; },
          [](TForm2 &d) { return d.FilenameEdit1->text() == "/a/Słowo.wav" ? 1 : 0; },
          [](TForm2 &d, int v) { d.FilenameEdit1->setText(v ? "/a/Słowo.wav" : "W.wav"); }},
-        {"TextOkSound", [](TSettings &s, int v) { s.TextOkSound.setText(v ? "/b/T.wav" : "T.wav"); },
+        {"TextOkSound",
+         [](TSettings &s, int v) { s.TextOkSound.setText(v ? "/b/T.wav" : "T.wav"); },
          [](const TSettings &s) { return s.TextOkSound.text() == "/b/T.wav" ? 1 : 0; },
          [](TForm2 &d) { return d.FilenameEdit2->text() == "/b/T.wav" ? 1 : 0; },
          [](TForm2 &d, int v) { d.FilenameEdit2->setText(v ? "/b/T.wav" : "T.wav"); }},
-        {"ClipboardSound", [](TSettings &s, int v) { s.ClipboardSound.setText(v ? "/c/C.wav" : "C.wav"); },
+        {"ClipboardSound",
+         [](TSettings &s, int v) { s.ClipboardSound.setText(v ? "/c/C.wav" : "C.wav"); },
          [](const TSettings &s) { return s.ClipboardSound.text() == "/c/C.wav" ? 1 : 0; },
          [](TForm2 &d) { return d.FilenameEdit3->text() == "/c/C.wav" ? 1 : 0; },
          [](TForm2 &d, int v) { d.FilenameEdit3->setText(v ? "/c/C.wav" : "C.wav"); }},
@@ -252,11 +312,12 @@ TEST_F(Form2Test, EveryControlShowsItsFieldAndOkWritesItBack)
          [](const TSettings &s) { return s.ListFontSize == 8 ? 1 : 0; },
          [](TForm2 &d) { return d.WyborFontSize->text() == "8" ? 1 : 0; },
          [](TForm2 &d, int v) { d.WyborFontSize->setText(v ? "8" : "6"); }},
-        {"Languages[43] (Polish)",
-         [](TSettings &s, int v) { s.Languages[42] = v ? 1045 : 0; },
+        {"Languages[43] (Polish)", [](TSettings &s, int v) { s.Languages[42] = v ? 1045 : 0; },
          [](const TSettings &s) { return s.Languages[42] == 1045 ? 1 : 0; },
          [](TForm2 &d) { return d.CheckListBox->item(42)->checkState() == Qt::Checked ? 1 : 0; },
-         [](TForm2 &d, int v) { d.CheckListBox->item(42)->setCheckState(v ? Qt::Checked : Qt::Unchecked); }},
+         [](TForm2 &d, int v) {
+             d.CheckListBox->item(42)->setCheckState(v ? Qt::Checked : Qt::Unchecked);
+         }},
     };
     struct ColorMapping
     {
@@ -508,8 +569,8 @@ TEST_F(Form2Test, OkCutsAndClearsWhatTheRecordCannotHold)
     EXPECT_FALSE(d.CheckBox1->isChecked());
     EXPECT_TRUE(d.CheckBox2->isChecked());
     d.FirstCharEdit->setText(QString());
-    const QString longName = QStringLiteral("/") + QString(300, QLatin1Char('s')) +
-                             QStringLiteral(".wav");
+    const QString longName =
+        QStringLiteral("/") + QString(300, QLatin1Char('s')) + QStringLiteral(".wav");
     d.FilenameEdit2->setText(longName);
     d.Ok->click();
     EXPECT_EQ(host.settings.SpellOptions, 2);
@@ -572,12 +633,14 @@ TEST_F(Form2Test, SoundPickersOpenInTheSoundFolderAndTakeWaveFilesOnly)
 
     QString shownFolder;
     QStringList shownFilters;
+    QString acceptLabel;
     QString answer;
     bool refused = false;
     auto answerWith = [&](TFilenameEdit *edit) {
         QObject::connect(edit, &TFilenameEdit::dialogShown, &d, [&, edit](QFileDialog *dialog) {
             shownFolder = edit->initialDir;
             shownFilters = dialog->nameFilters();
+            acceptLabel = dialog->labelText(QFileDialog::Accept);
             EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
             QTimer::singleShot(0, dialog, [&, dialog] {
                 dialog->selectFile(answer);
@@ -597,6 +660,7 @@ TEST_F(Form2Test, SoundPickersOpenInTheSoundFolderAndTakeWaveFilesOnly)
     d.FilenameEdit1->browse();
     EXPECT_EQ(shownFolder, TForm2::SoundFolder());
     EXPECT_EQ(shownFilters, QStringList{QStringLiteral("Pliki typu wav (*.wav)")});
+    EXPECT_TRUE(acceptLabel.contains(QStringLiteral("Otwórz"))) << qPrintable(acceptLabel);
     EXPECT_FALSE(refused);
     EXPECT_EQ(d.FilenameEdit1->text(), folder + QStringLiteral("ding.wav"));
     // A name with a folder: that folder. Upper-case .WAV is a wave file too.

@@ -2,10 +2,10 @@
 // logo, the colour buttons, and the grey band behind the author link.
 #include "form2fixture.h"
 
+#include "checkwin/checkwindow.h"
 #include "config/colorbutton.h"
 #include "config/pagecontrol.h"
 #include "config/spinbutton.h"
-#include "checkwin/checkwindow.h"
 #include "platform/syscolor.h"
 
 #include <QColorDialog>
@@ -43,8 +43,8 @@ std::vector<CharLook> looks(QTextEdit *edit)
         const QTextCharFormat f = c.charFormat();
         if (c.selectedText() == QChar(QChar::ParagraphSeparator))
             continue;
-        result.push_back({f.foreground().color(), f.fontPointSize(),
-                          f.foreground().style() != Qt::NoBrush});
+        result.push_back(
+            {f.foreground().color(), f.fontPointSize(), f.foreground().style() != Qt::NoBrush});
     }
     return result;
 }
@@ -79,7 +79,7 @@ TEST_F(Form2Test, SizeStepsStayBetweenSixAndEleven)
         bool up;
         int shown;
     } steps[] = {
-        {6, false, 6}, {6, true, 7}, {8, false, 7}, {10, true, 11},
+        {6, false, 6},  {6, true, 7},    {8, false, 7},  {10, true, 11},
         {11, true, 11}, {11, false, 10}, {12, true, 12}, {12, false, 11},
     };
     for (const auto &p : previews) {
@@ -163,7 +163,8 @@ TEST_F(Form2Test, ColourButtonsRecolourTheirPreviews)
     // A new text colour recolours the whole preview again.
     d.PopTextColor->setValue(0x0000FF);
     for (std::size_t i = 0; i < pop.size(); ++i)
-        EXPECT_EQ(looks(d.Pop)[i].color, (i >= 7 && i < 10) ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        EXPECT_EQ(looks(d.Pop)[i].color,
+                  (i >= 7 && i < 10) ? QColor(0, 255, 0) : QColor(255, 0, 0));
     // Edit: text and background, "yor" shown selected.
     for (const CharLook &l : looks(d.Edit))
         EXPECT_EQ(l.color, QColor(0, 0, 128));
@@ -235,8 +236,8 @@ TEST_F(Form2Test, ColourButtonPaletteAndColourDialog)
     ASSERT_EQ(swatches.size(), 20);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(swatches[i]->objectName(),
-                  QStringLiteral("Swatch%1").arg(TColorButton::PaletteColors[i], 6, 16,
-                                                 QLatin1Char('0')));
+                  QStringLiteral("Swatch%1")
+                      .arg(TColorButton::PaletteColors[i], 6, 16, QLatin1Char('0')));
     auto *other = popup->findChild<QPushButton *>(QStringLiteral("OtherButton"));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->text(), QStringLiteral("&Other"));

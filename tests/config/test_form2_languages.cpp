@@ -2,6 +2,7 @@
 // flags, the limit of seven, and the user dictionary shared with the engine library.
 #include "form2fixture.h"
 
+#include "../engine/fakes.h"
 #include "config/pagecontrol.h"
 #include "config/simplecombo.h"
 #include "config/userdictionaryfile.h"
@@ -11,7 +12,6 @@
 #include "engine/spellchecker.h"
 #include "platform/memocontrol.h"
 #include "platform/registry.h"
-#include "../engine/fakes.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -119,8 +119,8 @@ protected:
 TEST_F(LanguagesTest, ListShowsAllLanguagesAndOnlyInstalledOnesCanBeChosen)
 {
     installPolishAndEnglish("");
-    host.settings.Languages[42] = 1045;  // Polish, installed
-    host.settings.Languages[37] = 1031;  // German, not installed (tools removed)
+    host.settings.Languages[42] = 1045; // Polish, installed
+    host.settings.Languages[37] = 1031; // German, not installed (tools removed)
     TForm2 &d = open();
     ASSERT_EQ(d.CheckListBox->count(), 57);
     for (int i = 1; i <= 57; ++i) {
@@ -158,8 +158,8 @@ TEST_F(LanguagesTest, ListShowsAllLanguagesAndOnlyInstalledOnesCanBeChosen)
     d.Ok->click();
     for (int i = 1; i <= 57; ++i) {
         const TLanguage id = LanguageIds[i];
-        EXPECT_EQ(host.settings.Languages[i - 1],
-                  (id == 1045 || id == 1033 || id == 1031) ? id : 0) << id;
+        EXPECT_EQ(host.settings.Languages[i - 1], (id == 1045 || id == 1033 || id == 1031) ? id : 0)
+            << id;
     }
 }
 
@@ -175,8 +175,7 @@ TEST_F(LanguagesTest, SelectingALanguageShowsItsFlag)
         const QImage expected =
             library->bitmap(QStringLiteral("F%1").arg(LanguageIds[row + 1])).toImage();
         ASSERT_FALSE(expected.isNull());
-        EXPECT_EQ(d.Image1->pixmap().toImage().convertToFormat(expected.format()), expected)
-            << row;
+        EXPECT_EQ(d.Image1->pixmap().toImage().convertToFormat(expected.format()), expected) << row;
     }
     EXPECT_TRUE(boxes.empty());
 }
@@ -343,7 +342,10 @@ TEST_F(LanguagesTest, ReadsTheFileAsTheEngineDoes)
     } cases[] = {
         {"LF", "kot\npies\n", {"kot", "pies"}},
         {"no final line end", "kot\npies", {"kot", "pies"}},
-        {"byte order mark and CR LF", "\xEF\xBB\xBF" "kot\r\npies\r\n", {"kot", "pies"}},
+        {"byte order mark and CR LF",
+         "\xEF\xBB\xBF"
+         "kot\r\npies\r\n",
+         {"kot", "pies"}},
         {"lone CR", "kot\rpies\r", {"kot", "pies"}},
         {"UTF-8", "żółw\nłódź\n", {"żółw", "łódź"}},
         {"a cp1250 line among UTF-8 ones", "żółw\n\xbf\xf3\xb3w\n", {"żółw", "żółw"}},
@@ -360,14 +362,18 @@ TEST_F(LanguagesTest, SavingReplacesTheFileAtomicallyAndKeepsItsPermissions)
 {
     installPolishAndEnglish("kot\n");
     ASSERT_EQ(::chmod(QFile::encodeName(userDict).constData(), 0640), 0);
-    struct stat before{};
+    struct stat before
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(userDict).constData(), &before), 0);
     TForm2 &d = open();
     type(QStringLiteral("pies"));
     d.AddButton->click();
     d.Ok->click();
     EXPECT_EQ(readFileBytes(userDict), QByteArray("kot\npies\n"));
-    struct stat after{};
+    struct stat after
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(userDict).constData(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino); // a new file renamed over the old one
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -387,13 +393,18 @@ TEST_F(LanguagesTest, FileThatCannotBeReadIsNeverReplaced)
         std::function<void()> make;
     };
     std::vector<Case> cases = {
-        {"a folder", [&] { QFile::remove(userDict); QDir().mkpath(userDict); }},
+        {"a folder",
+         [&] {
+             QFile::remove(userDict);
+             QDir().mkpath(userDict);
+         }},
         {"a link to itself",
          [&] {
              QDir(userDict).removeRecursively();
              QFile::remove(userDict);
              ASSERT_EQ(::symlink(QFile::encodeName(userDict).constData(),
-                                 QFile::encodeName(userDict).constData()), 0);
+                                 QFile::encodeName(userDict).constData()),
+                       0);
          }},
     };
     if (::geteuid() != 0) {
@@ -412,8 +423,8 @@ TEST_F(LanguagesTest, FileThatCannotBeReadIsNeverReplaced)
         EXPECT_TRUE(d.dictionaryLocked());
         EXPECT_EQ(d.DictCombo->count(), 0);
         EXPECT_TRUE(!d.DictMessage->isHidden());
-        EXPECT_TRUE(d.DictMessage->text().startsWith(
-            QStringLiteral("Nie można odczytać pliku słownika:")));
+        EXPECT_TRUE(
+            d.DictMessage->text().startsWith(QStringLiteral("Nie można odczytać pliku słownika:")));
         EXPECT_FALSE(d.AddButton->isEnabled());
         EXPECT_FALSE(d.DelButton->isEnabled());
         type(QStringLiteral("słowo"));
@@ -446,7 +457,7 @@ TEST_F(LanguagesTest, FailedSaveIsReportedAndStopsOkBeforeTheSettingsAreSaved)
                                          QStringLiteral("\".")));
     EXPECT_EQ(boxes[0].icon, platform::MessageBox::Icon::Error);
     EXPECT_TRUE(d.isVisible());
-    EXPECT_TRUE(host.calls.isEmpty()); // neither saved nor applied...
+    EXPECT_TRUE(host.calls.isEmpty());            // neither saved nor applied...
     EXPECT_EQ(host.settings.ShowAtMouse, wanted); // ...but written to the record
 }
 

@@ -39,7 +39,8 @@ TEST(BandGradient, BandsStepFromStartToEndAndTheRestTakesTheEnd)
                              GradientDirection::LeftToRight);
     EXPECT_EQ(band.pixelColor(0, 5), QColor(128, 128, 128));
     EXPECT_EQ(band.pixelColor(1, 5), QColor(128, 128, 128));
-    EXPECT_EQ(band.pixelColor(2, 5), BandColor(QColor(128, 128, 128), QColor(240, 240, 240), 1, 60));
+    EXPECT_EQ(band.pixelColor(2, 5),
+              BandColor(QColor(128, 128, 128), QColor(240, 240, 240), 1, 60));
     EXPECT_EQ(band.pixelColor(118, 17), QColor(240, 240, 240)); // band 59
     for (int x = 120; x < 178; ++x)
         EXPECT_EQ(band.pixelColor(x, 0), QColor(240, 240, 240)) << x;
@@ -48,8 +49,8 @@ TEST(BandGradient, BandsStepFromStartToEndAndTheRestTakesTheEnd)
 TEST(BandGradient, BandCountIsHeldBetweenTwoAndTheExtent)
 {
     // More bands than pixels: one pixel per band, the full range still covered.
-    const QImage narrow = fill({1, 4}, Qt::black, QColor(255, 0, 0), 32,
-                               GradientDirection::TopToBottom);
+    const QImage narrow =
+        fill({1, 4}, Qt::black, QColor(255, 0, 0), 32, GradientDirection::TopToBottom);
     EXPECT_EQ(narrow.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(narrow.pixelColor(0, 1), QColor(85, 0, 0));
     EXPECT_EQ(narrow.pixelColor(0, 3), QColor(255, 0, 0));
