@@ -11,6 +11,7 @@
 #include "programpictures.h"
 
 #include "checkwin/checkwindow.h"
+#include "controls/aslink.h"
 #include "engine/langs.h"
 #include "platform/bandgradient.h"
 #include "platform/messagebox.h"
@@ -82,6 +83,12 @@ void TForm2::createFrame()
     Ok = formbuild::speedButton(this, "Ok", {304, 238, 73, 25},
                                 QStringLiteral("Zapamiętuje \r\nustawienia"));
     connect(Anuluj, &QToolButton::clicked, this, &TForm2::AnulujClick);
+
+    ASLink1 = new TASLink(this);
+    ASLink1->setObjectName(QStringLiteral("ASLink1"));
+    ASLink1->setGeometry(11, 249, 82, 14);
+    ASLink1->setCaption(QString::fromUtf16(AuthorEmail)); // sized to the caption
+    TCheckWindow::setHint(ASLink1, QStringLiteral("Wyślij pocztę do \r\nautora programu"));
     connect(Ok, &QToolButton::clicked, this, &TForm2::OkClick);
 
     PageControl1 = new TPageControl(this);
@@ -101,11 +108,6 @@ void TForm2::createFrame()
     formbuild::bevel(TabSheet4, "Bevel4", {8, 8, 201, 5});
     formbuild::bevel(TabSheet5, "Bevel5", {109, 8, 188, 5});
     formbuild::bevel(TabSheet6, "Bevel6", {184, 8, 169, 5});
-}
-
-QString TForm2::SoundFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/sounds");
 }
 
 void TForm2::showEvent(QShowEvent *event)
@@ -316,7 +318,7 @@ void TForm2::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     // FormPaint: a grey band behind the author link.
-    const QRect link = ASLink1 ? ASLink1->geometry() : QRect(11, 249, 82, 14);
+    const QRect link = ASLink1->geometry();
     QPainter p(this);
     platform::FillBandGradient(
         p, QRect(2, link.top() - 2, 178, link.height() + 4), platform::colorFromValue(clGray),

@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace zorvik {
 
+class TASLink;
 class TColorButton;
 class TFilenameEdit;
 class TPageControl;
@@ -99,8 +100,6 @@ public:
     // The logo preview as painted.
     QImage logoImage() const;
 
-    // The program's folder of wave files: "sounds" beside the program.
-    static QString SoundFolder();
     // Set by FormShow when the user dictionary cannot be edited (its file cannot be
     // read, or no language is installed): the list stays empty, Add and Delete are
     // off, and the file is never written.
@@ -109,7 +108,7 @@ public:
     // Controls, named as on the form.
     QToolButton *Anuluj = nullptr;
     QToolButton *Ok = nullptr;
-    QWidget *ASLink1 = nullptr;
+    TASLink *ASLink1 = nullptr;
     TPageControl *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet4 = nullptr,
             *TabSheet5 = nullptr, *TabSheet6 = nullptr;

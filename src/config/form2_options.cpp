@@ -7,6 +7,7 @@
 #include "traycombo.h"
 
 #include "checkwin/checkwindow.h"
+#include "signals/playwav.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -270,6 +271,13 @@ void TForm2::FilenameEdit3BeforeDialog()
 {
     beforeSoundDialog(FilenameEdit3);
 }
+void TForm2::testSound(TFilenameEdit *edit)
+{
+    // Played whatever SpeakerOnly says; the sound goes on while the dialog does, and
+    // a file that cannot be played gives the system's default sound.
+    PlayWaveFile(edit->text(), false);
+}
+
 void TForm2::Test1Click()
 {
     testSound(FilenameEdit1);
@@ -283,12 +291,4 @@ void TForm2::Test3Click()
     testSound(FilenameEdit3);
 }
 
-} // namespace zorvik
-
-namespace zorvik {
-void TForm2::testSound(TFilenameEdit *edit)
-{
-    // PENDING: PlayWaveFile (signals module) is not on main yet.
-    Q_UNUSED(edit);
-}
 } // namespace zorvik

@@ -8,7 +8,10 @@
 #include "config/filenameedit.h"
 #include "config/pagecontrol.h"
 #include "config/traycombo.h"
+#include "controls/aslink.h"
 #include "engine/langs.h"
+#include "signals/playwav.h"
+#include "support/fakesoundservice.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -64,6 +67,7 @@ TEST_F(Form2Test, FrameAndPagesHaveTheirNamesPlacesCaptionsAndHints)
     };
     const Case cases[] = {
         {"Anuluj", "Form2", {224, 238, 73, 25}, "", "Anuluje dokonane \r\nzmiany"},
+        {"ASLink1", "Form2", {11, 249, 0, 0}, "", "Wyślij pocztę do \r\nautora programu"},
         {"Ok", "Form2", {304, 238, 73, 25}, "", "Zapamiętuje \r\nustawienia"},
         {"PageControl1", "Form2", {8, 8, 369, 225}, "", ""},
         {"CheckBox6",
@@ -194,6 +198,13 @@ TEST_F(Form2Test, FrameAndPagesHaveTheirNamesPlacesCaptionsAndHints)
         // Nothing drawn outside its page.
         EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
     }
+
+    // The author link: the address as a mail link, transparent over the grey band.
+    EXPECT_EQ(d.ASLink1->caption(), QStringLiteral("zorvik@example.org"));
+    EXPECT_EQ(d.ASLink1->address(), QStringLiteral("mailto:zorvik@example.org"));
+    EXPECT_TRUE(d.ASLink1->transparent());
+    EXPECT_EQ(d.ASLink1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_LT(d.ASLink1->geometry().right(), d.Anuluj->x());
 
     // The tray entries, the prefix limit, the file pickers and the test buttons.
     ASSERT_EQ(d.ComboBox->count(), 4);
@@ -627,6 +638,9 @@ TEST_F(Form2Test, SoundPickersOpenInTheSoundFolderAndTakeWaveFilesOnly)
     QDir().mkpath(folder);
     for (const char *name : {"ding.wav", "LOUD.WAV", "music.mp3"})
         ASSERT_TRUE(writeFileBytes(folder + QLatin1String(name), "RIFF"));
+    const QString sounds = testEnv().work + QStringLiteral("/sounds");
+    QDir().mkpath(sounds);
+    SetSoundFolder(sounds);
     host.settings.WordOkSound.setText(QStringLiteral("WordOk.wav"));
     host.settings.TextOkSound.setText(folder + QStringLiteral("old.wav"));
     TForm2 &d = open();
@@ -638,6 +652,8 @@ TEST_F(Form2Test, SoundPickersOpenInTheSoundFolderAndTakeWaveFilesOnly)
     bool refused = false;
     auto answerWith = [&](TFilenameEdit *edit) {
         QObject::connect(edit, &TFilenameEdit::dialogShown, &d, [&, edit](QFileDialog *dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath() + QLatin1Char('/'),
+                      QDir(edit->initialDir).absolutePath() + QLatin1Char('/'));
             shownFolder = edit->initialDir;
             shownFilters = dialog->nameFilters();
             acceptLabel = dialog->labelText(QFileDialog::Accept);
@@ -658,7 +674,7 @@ TEST_F(Form2Test, SoundPickersOpenInTheSoundFolderAndTakeWaveFilesOnly)
     // A bare name: the program's sound folder.
     answer = folder + QStringLiteral("ding.wav");
     d.FilenameEdit1->browse();
-    EXPECT_EQ(shownFolder, TForm2::SoundFolder());
+    EXPECT_EQ(shownFolder, sounds);
     EXPECT_EQ(shownFilters, QStringList{QStringLiteral("Pliki typu wav (*.wav)")});
     EXPECT_TRUE(acceptLabel.contains(QStringLiteral("Otwórz"))) << qPrintable(acceptLabel);
     EXPECT_FALSE(refused);
@@ -674,6 +690,27 @@ TEST_F(Form2Test, SoundPickersOpenInTheSoundFolderAndTakeWaveFilesOnly)
     EXPECT_TRUE(refused);
     EXPECT_EQ(d.FilenameEdit2->text(), folder + QStringLiteral("LOUD.WAV"));
     EXPECT_EQ(QDir::currentPath(), testEnv().work); // the dialog leaves it alone
+    SetSoundFolder({});
+}
+
+TEST_F(Form2Test, TestButtonsPlayTheirFilesAlsoWithSpeakerTonesOnly)
+{
+    FakeSoundService sound;
+    SetSoundFolder(testEnv().work + QStringLiteral("/sounds"));
+    host.settings.SpeakerOnly = true;
+    host.settings.WordOkSound.setText(QStringLiteral("WordOk.wav"));
+    host.settings.TextOkSound.setText(QStringLiteral("/x/Tekst.wav"));
+    host.settings.ClipboardSound.setText(QStringLiteral("/y/brak.wav"));
+    TForm2 &d = open();
+    d.Test1->click();
+    d.test2->click();
+    sound.answer = false; // a file that cannot be played: nothing is reported
+    d.Test3->click();
+    EXPECT_EQ(sound.played, (QStringList{"file " + testEnv().work + "/sounds/WordOk.wav",
+                                         "file /x/Tekst.wav", "file /y/brak.wav"}));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(d.isVisible());
+    SetSoundFolder({});
 }
 
 TEST_F(Form2Test, SecondOpeningOnlyBringsTheDialogToTheFront)
