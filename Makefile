@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config ccache \
 	libhunspell-dev hunspell hunspell-pl hunspell-en-us hunspell-en-gb hunspell-de-de \
 	aspell aspell-pl aspell-en \
 	libgtest-dev libgmock-dev googletest libbenchmark-dev \
-	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick xdg-utils \
+	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick xdg-utils dbus-daemon dbus-bin \
 	libcanberra-dev libcanberra-pulse libpulse-dev sound-theme-freedesktop \
 	pulseaudio pulseaudio-utils sox \
 	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \

@@ -57,13 +57,33 @@ pair "$out/program/BBCANCEL.png" "$(icon 16 edit-delete)"
 
 # The application icon: a blue tile with a white Z over a red wavy underline, and
 # its grey twin for the tray while watching is off.
-png "$out/program/MAINICON.png" -size 32x32 xc:none \
-    -fill '#3465a4' -stroke '#204a87' -strokewidth 1 -draw "roundrectangle 1,1 30,30 6,6" \
-    -stroke none -fill white -font "$bold" -pointsize 21 -gravity north -annotate +0+1 Z \
-    -gravity northwest -fill none -stroke '#ef2929' -strokewidth 2 \
-    -draw "polyline 5,26 8,23 11,26 14,23 17,26 20,23 23,26 26,23"
+appicon() { # appicon OUTPUT UNDERLINE-POINTS
+    png "$1" -size 32x32 xc:none \
+        -fill '#3465a4' -stroke '#204a87' -strokewidth 1 -draw "roundrectangle 1,1 30,30 6,6" \
+        -stroke none -fill white -font "$bold" -pointsize 21 -gravity north -annotate +0+1 Z \
+        -gravity northwest -fill none -stroke '#ef2929' -strokewidth 2 -draw "polyline $2"
+}
+appicon "$out/program/MAINICON.png" "5,26 8,23 11,26 14,23 17,26 20,23 23,26 26,23"
 png "$out/program/ZDISICO.png" "$out/program/MAINICON.png" -colorspace Gray \
     -channel A -evaluate multiply 0.8 +channel
+# The tray animation while watching is on: the underline's wave runs right by 1.5
+# pixels a frame (a quarter of its period), so four frames make a seamless loop; the
+# first frame is the application icon itself.
+wave() { # wave PHASE : the underline's points from x 5 to 26, the wave shifted right
+    awk -v p="$1" 'BEGIN {
+        lo = 5; hi = 26; n = 0
+        for (k = -2; k <= 9; k++) { x[n] = lo + p + 3 * k; y[n] = (k % 2 == 0) ? 26 : 23; n++ }
+        for (i = 0; i + 1 < n; i++) {
+            if (x[i + 1] <= lo || x[i] >= hi) continue
+            if (x[i] <= lo) printf "%.2f,%.2f ", lo, y[i] + (y[i + 1] - y[i]) * (lo - x[i]) / 3
+            if (x[i + 1] < hi) printf "%.2f,%.2f ", x[i + 1], y[i + 1]
+            else printf "%.2f,%.2f", hi, y[i] + (y[i + 1] - y[i]) * (hi - x[i]) / 3
+        }
+    }'
+}
+for k in 0 1 2 3; do
+    appicon "$out/program/ANIM$k.png" "$(wave "$(awk -v k=$k 'BEGIN { print k * 1.5 }')")"
+done
 
 # Zorvik.dll: button glyphs.
 png "$out/zorvik/START.png" "$(icon 16 media-playback-start)"
@@ -156,6 +176,9 @@ done
     echo '  <qresource prefix="/program/ICON">'
     echo '    <file alias="ZDISICO">program/ZDISICO.png</file>'
     echo '    <file alias="MAINICON">program/MAINICON.png</file>'
+    for k in 0 1 2 3; do
+        echo "    <file alias=\"ANIM$k\">program/ANIM$k.png</file>"
+    done
     echo '  </qresource>'
     echo '</RCC>'
 } >"$out/program.qrc"

@@ -140,10 +140,8 @@ void TForm1::FormCreate()
         AboutTimer->start();
         qCInfo(lcMonitor, "AboutTimer armed at start %u", Settings.RunCount);
     }
-    if (Settings.RunCount == 1) {
-        // The very first start opens the configuration dialog here, modally, once
-        // the dialog exists; until then the first start goes on at once.
-    }
+    if (Settings.RunCount == 1)
+        Opcje1Click(); // the very first start opens the configuration dialog, modally
     if (!Settings.EditorVisible)
         HideEditor();
     Label2->setTitle(QStringLiteral("&Propozycje"));
@@ -171,7 +169,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && !m_hintsEnabled)
+    // The tray icon's hint shows also while hints are off.
+    if (event->type() == QEvent::ToolTip && !m_hintsEnabled && !isTrayIconPart(watched))
         return true;
     return TCheckWindow::eventFilter(watched, event);
 }
@@ -200,8 +199,8 @@ void TForm1::SkTimer()
 void TForm1::AboutTimerTimer()
 {
     AboutTimer->stop();
-    // The about box is opened here (About1Click) once it exists.
     qCInfo(lcMonitor, "AboutTimer fired");
+    About1Click();
 }
 
 } // namespace zorvik

@@ -4,21 +4,26 @@
 // menu, timers. It is also the check window (TCheckWindow).
 
 #include "checkwin/checkwindow.h"
+#include "monitor/traymenu.h"
 
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QSystemTrayIcon>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QActionGroup;
 class QMenu;
-class QSystemTrayIcon;
+class QPainter;
 class QTimer;
 
 Q_DECLARE_LOGGING_CATEGORY(lcMonitor)
 
 namespace zorvik {
+
+class TrayAnimation;
 
 inline constexpr auto SettingsFileName = u"Zorvik.ini";
 
@@ -73,8 +78,35 @@ public:
     QAction *About1 = nullptr;
     QAction *N2 = nullptr;
     QAction *Zamknij1 = nullptr;
-    // The tray icon animates while watching is on (the frames come with the tray).
-    bool TrayAnimated = false;
+    // The tray icon's frames while watching is on, its static icon otherwise.
+    TrayAnimation *IconAnimation = nullptr;
+    // Tells once when the desktop still has no tray a while after the start.
+    QTimer *TrayHostTimer = nullptr;
+
+    bool DialogOpen = false; // a dialog opened from the tray menu: clipboard notices dropped
+
+    // Tray menu handlers.
+    void KontrolujSchowekClick();
+    void JezykClick(QAction *slot);
+    void Opcje1Click();
+    void About1Click();
+    void Zamknij1Click();
+    void PopupMenuGetItemParams(QAction *Item, TrayMenu::State State, TrayMenu::ItemParams &Params);
+    void PopupMenuDrawMargin(QPainter &Canvas, const QRect &Rect);
+    // The tray icon: a context request opens the menu at the mouse, a double click runs
+    // the default item.
+    void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    void TrayIconDblClick();
+    // A while after the start: say once when there is no tray to show the icon in.
+    void CheckTrayHost();
+    // Part of the tray icon, whose hint shows also while hints are off.
+    static bool isTrayIconPart(const QObject *object);
+
+    // PLACEHOLDERS until the configuration dialog (TForm2) and the about box (TAboutBox)
+    // exist: Opcje1Click and About1Click call these with DialogOpen set where the form is
+    // created (or an open one brought to the front) and shown modally. They only log.
+    std::function<void()> OptionsDialogPlaceholder;
+    std::function<void()> AboutBoxPlaceholder;
 
     // Timer handlers: Sk tests About.dll at its first tick and ends the program at
     // its second when the test failed; AboutTimer opens the about box.
@@ -106,6 +138,8 @@ private:
     bool m_settingsLoaded = false; // LoadConf has run once: later calls are reloads
     bool m_destroyed = false;
     int m_skTicks = 0;
+    bool m_trayHostAtShow = false; // a tray was there when the icon was first shown
+    bool m_noTrayToldOnce = false;
 };
 
 } // namespace zorvik

@@ -1,17 +1,41 @@
-// The tray icon and its popup menu: the items, the language slots, the icon state.
+// The tray icon and its popup menu: the items and their handlers, the language slots,
+// the icon's states and animation, the drawn menu's margin and item pictures.
 #include "form1.h"
 
+#include "monitor/trayanimation.h"
+#include "monitor/traymenu.h"
+
 #include "engine/langs.h"
+#include "platform/bandgradient.h"
+#include "platform/messagebox.h"
 #include "platform/resourcelibrary.h"
+#include "platform/syscolor.h"
+#include "platform/trayhost.h"
+#include "platform/windowsfont.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCursor>
 #include <QIcon>
-#include <QMenu>
+#include <QLabel>
+#include <QPainter>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace zorvik {
 namespace {
+const QString Active = QStringLiteral("Zorvik - Status: Aktywny");
+const QString Inactive = QStringLiteral("Zorvik - Status: Nieaktywny");
+
+constexpr int MarginWidth = 25;
+constexpr int MarginBands = 32;
+constexpr std::uint32_t CheckedLanguageColor = 0x00FF0000; // blue
+constexpr std::uint32_t FlagTransparentColor = 0x00000001;
+constexpr std::uint32_t ButtonShadowColor = 0x80000010;
+constexpr std::uint32_t ButtonHighlightColor = 0x80000014;
+// How long the desktop may take to bring up its tray after the program started.
+constexpr int TrayHostWaitMs = 5000;
+
 QIcon applicationIcon()
 {
     return QIcon(QStringLiteral(":/program/ICON/MAINICON"));
@@ -19,6 +43,13 @@ QIcon applicationIcon()
 QIcon disabledIcon()
 {
     return QIcon(QStringLiteral(":/program/ICON/ZDISICO"));
+}
+QList<QIcon> animationFrames()
+{
+    QList<QIcon> frames;
+    for (int k = 0; k < 4; ++k)
+        frames << QIcon(QStringLiteral(":/program/ICON/ANIM%1").arg(k));
+    return frames;
 }
 } // namespace
 
@@ -29,8 +60,18 @@ int TForm1::tagOf(const QAction *action)
 
 void TForm1::createTrayMenu()
 {
-    PopupMenu = new QMenu(this);
+    auto *popup = new TrayMenu(QString(), this);
+    PopupMenu = popup;
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    popup->setLeftMargin(MarginWidth);
+    popup->setMarginHandler(
+        [this](QPainter &canvas, const QRect &rect) { PopupMenuDrawMargin(canvas, rect); });
+    const auto itemParams = [this](QAction *item, TrayMenu::State state,
+                                   TrayMenu::ItemParams &params) {
+        PopupMenuGetItemParams(item, state, params);
+    };
+    popup->setItemParamsHandler(itemParams);
+
     auto item = [this](const char *name, const QString &caption, int tag) {
         QAction *action = PopupMenu->addAction(caption);
         action->setObjectName(QLatin1String(name));
@@ -40,8 +81,11 @@ void TForm1::createTrayMenu()
     KontrolujSchowek = item("KontrolujSchowek", QStringLiteral("Kontroluj &Schowek"), 0);
     KontrolujSchowek->setCheckable(true);
     KontrolujSchowek->setChecked(true);
+    connect(KontrolujSchowek, &QAction::triggered, this, &TForm1::KontrolujSchowekClick);
 
-    LanguageMenu = new QMenu(QStringLiteral("Określ &język"), PopupMenu);
+    auto *languages = new TrayMenu(QStringLiteral("Określ &język"), PopupMenu);
+    languages->setItemParamsHandler(itemParams);
+    LanguageMenu = languages;
     LanguageMenu->setObjectName(QStringLiteral("LanguageMenu"));
     Okreljzyk1 = LanguageMenu->menuAction();
     Okreljzyk1->setObjectName(QStringLiteral("Okreljzyk1"));
@@ -62,22 +106,42 @@ void TForm1::createTrayMenu()
         } else {
             slot->setVisible(false);
         }
+        connect(slot, &QAction::triggered, this, [this, slot] { JezykClick(slot); });
         LanguageSlots[n] = slot;
     }
 
     Opcje1 = item("Opcje1", QStringLiteral("&Opcje"), 2);
+    connect(Opcje1, &QAction::triggered, this, &TForm1::Opcje1Click);
     About1 = item("About1", QStringLiteral("O &programie"), 3);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
     N2 = PopupMenu->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
     N2->setData(255);
     Zamknij1 = item("Zamknij1", QStringLiteral("Zam&knij"), 4);
+    connect(Zamknij1, &QAction::triggered, this, &TForm1::Zamknij1Click);
     PopupMenu->setDefaultAction(Zamknij1);
 
+    // The menu is not handed to the tray icon: a StatusNotifierItem host would get it
+    // over D-Bus and draw it itself. Every host asks for it the same way instead.
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    TrayIcon->setIcon(applicationIcon());
-    TrayIcon->setToolTip(QStringLiteral("Zorvik - Status: Aktywny"));
-    TrayIcon->setContextMenu(PopupMenu);
+    TrayIcon->setToolTip(Active);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, &TForm1::TrayIconActivated);
+    IconAnimation = new TrayAnimation(TrayIcon, this);
+    IconAnimation->setFrames(animationFrames());
+    IconAnimation->setStaticIcon(applicationIcon());
+
+    OptionsDialogPlaceholder = [] {
+        qCInfo(lcMonitor, "PLACEHOLDER: the configuration dialog is not built yet");
+    };
+    AboutBoxPlaceholder = [] { qCInfo(lcMonitor, "PLACEHOLDER: the about box is not built yet"); };
+
+    TrayHostTimer = new QTimer(this);
+    TrayHostTimer->setObjectName(QStringLiteral("TrayHostTimer"));
+    TrayHostTimer->setSingleShot(true);
+    TrayHostTimer->setInterval(TrayHostWaitMs);
+    connect(TrayHostTimer, &QTimer::timeout, this, &TForm1::CheckTrayHost);
+    TrayHostTimer->start();
 }
 
 void TForm1::buildLanguageSlots()
@@ -124,16 +188,19 @@ void TForm1::applyTrayState()
 {
     if (Settings.MonitorClipboard) {
         KontrolujSchowek->setChecked(true);
-        TrayAnimated = !Settings.NoTrayAnimation;
-        TrayIcon->setIcon(applicationIcon());
-        TrayIcon->setToolTip(QStringLiteral("Zorvik - Status: Aktywny"));
+        IconAnimation->setStaticIcon(applicationIcon());
+        IconAnimation->setAnimated(!Settings.NoTrayAnimation);
+        TrayIcon->setToolTip(Active);
     } else {
         KontrolujSchowek->setChecked(false);
-        TrayAnimated = false;
-        TrayIcon->setIcon(disabledIcon());
-        TrayIcon->setToolTip(QStringLiteral("Zorvik - Status: Nieaktywny"));
+        IconAnimation->setAnimated(false);
+        IconAnimation->setStaticIcon(disabledIcon());
+        TrayIcon->setToolTip(Inactive);
     }
-    TrayIcon->show();
+    if (!TrayIcon->isVisible()) {
+        m_trayHostAtShow = platform::TrayHost::available();
+        TrayIcon->show();
+    }
 }
 
 void TForm1::applyDefaultTrayItem()
@@ -145,6 +212,169 @@ void TForm1::applyDefaultTrayItem()
             return;
         }
     }
+}
+
+void TForm1::TrayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        // A right click on an XEmbed icon, or a host's context-menu request over D-Bus.
+        PopupMenu->popup(QCursor::pos());
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        TrayIconDblClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::TrayIconDblClick()
+{
+    // The menu's default item, when it is enabled; a separator or the language
+    // submenu as the default does nothing.
+    QAction *item = PopupMenu->defaultAction();
+    if (item && item->isEnabled() && !item->isSeparator() && !item->menu())
+        item->trigger();
+}
+
+void TForm1::CheckTrayHost()
+{
+    if (platform::TrayHost::available()) {
+        // A tray that came up after the icon was shown gets it now.
+        if (!m_trayHostAtShow && TrayIcon->isVisible()) {
+            m_trayHostAtShow = true;
+            TrayIcon->hide();
+            TrayIcon->show();
+        }
+        return;
+    }
+    if (m_noTrayToldOnce)
+        return;
+    m_noTrayToldOnce = true;
+    qCWarning(lcMonitor, "the desktop has no tray: the icon and its menu cannot be shown");
+    platform::MessageBox::information(
+        nullptr,
+        QStringLiteral("Pulpit nie ma zasobnika systemowego (obszaru powiadomień),\r"
+                       "więc ikona i menu programu Zorvik nie będą widoczne.\r"
+                       "Program nadal sprawdza schowek; aby go zamknąć,\r"
+                       "wydaj polecenie: pkill -x zorvik"),
+        QStringLiteral("Informacja"));
+}
+
+bool TForm1::isTrayIconPart(const QObject *object)
+{
+    // WORKAROUND: Qt's XEmbed tray icon is a private widget class (QSystemTrayIconSys)
+    // that passes its tool-tip event on to the QSystemTrayIcon.
+    return qobject_cast<const QSystemTrayIcon *>(object) || object->inherits("QSystemTrayIconSys");
+}
+
+void TForm1::KontrolujSchowekClick()
+{
+    if (Settings.MonitorClipboard) {
+        KontrolujSchowek->setChecked(false);
+        Settings.MonitorClipboard = false;
+        IconAnimation->setAnimated(false);
+        IconAnimation->setStaticIcon(disabledIcon());
+        TrayIcon->setToolTip(Inactive);
+    } else {
+        IconAnimation->setStaticIcon(applicationIcon());
+        KontrolujSchowek->setChecked(true);
+        Settings.MonitorClipboard = true;
+        IconAnimation->setAnimated(!Settings.NoTrayAnimation);
+        TrayIcon->setToolTip(Active);
+    }
+    qCInfo(lcMonitor, "watching %s", Settings.MonitorClipboard ? "on" : "off");
+}
+
+void TForm1::JezykClick(QAction *slot)
+{
+    const int tag = tagOf(slot);
+    if (tag < 10 || tag >= 10 + static_cast<int>(LanguageSlots.size()))
+        return; // the "no language" slot names none
+    slot->setChecked(true);
+    Settings.DefaultLanguage = static_cast<std::uint8_t>(tag - 10);
+    if (Settings.EditorVisible)
+        setWindowTitle(QStringLiteral("Zorvik - Sprawdzanie pisowni - ") + GetDefLangName());
+    if (Settings.DefaultLanguage != NoDefaultLanguage)
+        LangImg->setPixmap(FlagBitmaps[Settings.DefaultLanguage]);
+    // A run in progress is abandoned; the next text is checked in the new language.
+    FormClose();
+    qCInfo(lcMonitor, "default language %d: %s", Settings.DefaultLanguage,
+           qUtf8Printable(GetDefLangName()));
+}
+
+void TForm1::Opcje1Click()
+{
+    // Clipboard notices are dropped while the dialog is being opened and shown; a call
+    // that only brings an open dialog to the front leaves the flag as the open one set it.
+    const bool wasOpen = DialogOpen;
+    DialogOpen = true;
+    if (isVisible())
+        FormClose();
+    OptionsDialogPlaceholder();
+    DialogOpen = wasOpen;
+}
+
+void TForm1::About1Click()
+{
+    const bool wasOpen = DialogOpen;
+    DialogOpen = true;
+    if (isVisible())
+        FormClose();
+    AboutBoxPlaceholder();
+    DialogOpen = wasOpen;
+}
+
+void TForm1::Zamknij1Click()
+{
+    // An open about box is closed first, once the about box exists.
+    qCInfo(lcMonitor, "Zamknij: ending");
+    requestTermination();
+}
+
+void TForm1::PopupMenuGetItemParams(QAction *Item, TrayMenu::State State,
+                                    TrayMenu::ItemParams &Params)
+{
+    const int tag = tagOf(Item);
+    if (tag >= 0 && tag < static_cast<int>(PicClip.size())) {
+        Params.Picture = PicClip[static_cast<std::size_t>(tag)];
+    } else if (tag >= 10 && tag < 10 + static_cast<int>(FlagBitmaps.size())) {
+        if (State & TrayMenu::Checked) {
+            Params.Font.setBold(true);
+            Params.FontColor = platform::colorFromValue(CheckedLanguageColor);
+        }
+        Params.Picture =
+            TrayMenu::withTransparentColor(FlagBitmaps[static_cast<std::size_t>(tag - 10)],
+                                           platform::colorFromValue(FlagTransparentColor));
+    }
+}
+
+void TForm1::PopupMenuDrawMargin(QPainter &Canvas, const QRect &Rect)
+{
+    // "Courier New", bold, 18 points (24 pixels at 96 dpi), running upwards; its metric
+    // twin Liberation Mono where it is not installed.
+    QFont font = platform::WindowsFont(QStringLiteral("Courier New"), 24);
+    font.setBold(true);
+    Canvas.setFont(font);
+
+    // The band gradient from LogoBackColor to a quarter of it, ending 3 pixels before
+    // the right edge, and the 3-D edge: a shadow and a highlight line.
+    const QColor back = platform::colorFromValue(Settings.LogoBackColor);
+    const QColor quarter(back.red() / 4, back.green() / 4, back.blue() / 4);
+    platform::FillBandGradient(Canvas, Rect.adjusted(0, 0, -3, 0), back, quarter, MarginBands,
+                               platform::GradientDirection::TopToBottom);
+    Canvas.setPen(platform::colorFromValue(ButtonShadowColor));
+    Canvas.drawLine(Rect.right() - 1, Rect.top(), Rect.right() - 1, Rect.bottom());
+    Canvas.setPen(platform::colorFromValue(ButtonHighlightColor));
+    Canvas.drawLine(Rect.right(), Rect.top(), Rect.right(), Rect.bottom());
+
+    // The name from 2 pixels left of the margin and 5 above its bottom edge, upwards.
+    Canvas.setClipRect(Rect);
+    Canvas.setPen(platform::colorFromValue(Settings.LogoTextColor));
+    Canvas.translate(Rect.left() - 2, Rect.bottom() + 1 - 5);
+    Canvas.rotate(-90);
+    Canvas.drawText(QPoint(0, Canvas.fontMetrics().ascent()), QStringLiteral("Zorvik"));
 }
 
 } // namespace zorvik

@@ -76,8 +76,11 @@ done
 answers || fail "no X server could be started"
 
 program=$bindir/zorvik
-# start_program LOGNAME: starts the program; its pid is in $started.
+# start_program LOGNAME: starts the program; its pid is in $started. A tray host is
+# started first unless the script set without_tray (a program without a tray says so
+# in a box).
 start_program() {
+    [ -n "${tray:-}" ] || [ -n "${without_tray:-}" ] || start_tray
     "$program" >"$root/$1.log" 2>&1 &
     started=$!
     pids+=("$started")
@@ -101,7 +104,8 @@ close_box() {
 }
 windows_in_tree() { xwininfo -tree -id "$1" | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | sort -u; }
 
-# start_tray: starts trayer as the tray host; its window is in $tray. The tray host is
+# start_tray [ALIGN]: starts trayer as the tray host at the top edge, aligned right
+# unless ALIGN says otherwise; its window is in $tray. The tray host is
 # a helper, not what is under test: a trayer that ends or stays hidden is reported
 # with its log and started once more.
 trayer_window() { xdotool search --onlyvisible --class trayer 2>/dev/null | head -n1; }
@@ -110,7 +114,8 @@ start_tray() {
     local attempt trayer
     trayer_settled() { trayer_shown || has_exited "$trayer"; }
     for attempt in 1 2; do
-        trayer --edge top --align right --widthtype request --height 24 >"$root/trayer.log" 2>&1 &
+        trayer --edge top --align "${1:-right}" --widthtype request --height 24 \
+            >"$root/trayer.log" 2>&1 &
         trayer=$!
         pids+=("$trayer")
         wait_for 15 trayer_settled

@@ -1,6 +1,6 @@
 // The main form's resident side: LoadConf/SaveConf with the first run, the language
 // offer, geometry and odd files; form creation with its pictures, counters and timers.
-#include "monitor/form1.h"
+#include "form1fixture.h"
 #include "monitor/librarytests.h"
 
 #include "engine/langs.h"
@@ -34,67 +34,7 @@ namespace {
 const QString Ini = QStringLiteral("Zorvik.ini");
 } // namespace
 
-class Form1Test : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_root.isValid());
-        QDir(m_root.path()).mkpath(QStringLiteral("work"));
-        QDir(m_root.path()).mkpath(QStringLiteral("config"));
-        QDir::setCurrent(m_root.filePath(QStringLiteral("work")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
-        TResourceLibrary::setFolder(test::buildPath(QStringLiteral("bin")));
-        MessageBox::setHandler([this](const MessageBox::Request &r) {
-            boxes.push_back(r);
-            return MessageBox::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        MessageBox::setHandler({});
-        TResourceLibrary::setFolder({});
-        QDir::setCurrent(test::testEnv().work);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(test::testEnv().config));
-    }
-
-    static void install(std::initializer_list<TLanguage> languages)
-    {
-        platform::Registry registry;
-        for (TLanguage id : languages)
-            ASSERT_TRUE(registry.createKey(SpellingKeyPath(id)).isOpen());
-    }
-    // A record as the first run writes it, with the given languages offered.
-    static TSettings record(std::initializer_list<TLanguage> offered, std::uint8_t defaultLanguage)
-    {
-        TSettings s;
-        s.MonitorClipboard = s.ShowHints = true;
-        s.Reserved10 = 200;
-        s.WindowLeft = 206;
-        s.WindowTop = 139;
-        s.EditorWidth = 318;
-        s.TrayDefaultItem = 255;
-        s.PopFontSize = s.ListFontSize = 9;
-        s.EditFontSize = 8;
-        for (TLanguage id : offered)
-            s.Languages[static_cast<std::size_t>(LanguageIndex(id) - 1)] = id;
-        s.DefaultLanguage = defaultLanguage;
-        s.IgnoreLinePrefixes.setText(QStringLiteral(">|"));
-        return s;
-    }
-    static QStringList visibleSlots(const TForm1 &form)
-    {
-        QStringList captions;
-        for (QAction *slot : form.LanguageSlots) {
-            if (slot->isVisible())
-                captions << slot->text();
-        }
-        return captions;
-    }
-
-    QTemporaryDir m_root{QDir::tempPath() + QStringLiteral("/zorvik-form-XXXXXX")};
-    std::vector<MessageBox::Request> boxes;
-};
+using Form1Test = Form1Fixture;
 
 TEST_F(Form1Test, FirstRunWritesTheFirstRunRecord)
 {
@@ -409,7 +349,6 @@ TEST_F(Form1Test, CreationPutsPicturesOnButtonsAndMenu)
     }
     EXPECT_TRUE(items[4]->isSeparator());
     EXPECT_TRUE(form->KontrolujSchowek->isChecked());
-    EXPECT_EQ(form->TrayIcon->contextMenu(), form->PopupMenu);
     EXPECT_EQ(form->TrayIcon->toolTip(), QStringLiteral("Zorvik - Status: Aktywny"));
     // TrayDefaultItem 255 of the first run marks the separator: double click does nothing.
     EXPECT_EQ(form->PopupMenu->defaultAction(), form->N2);
