@@ -80,7 +80,8 @@ public:
     QAction *Zamknij1 = nullptr;
     // The tray icon's frames while watching is on, its static icon otherwise.
     TrayAnimation *IconAnimation = nullptr;
-    // Tells once when the desktop still has no tray a while after the start.
+    // Tells once when the desktop still has no tray a while after the start (started
+    // by the main block, with the message loop).
     QTimer *TrayHostTimer = nullptr;
 
     bool DialogOpen = false; // a dialog opened from the tray menu: clipboard notices dropped
@@ -132,6 +133,9 @@ private:
     void applyTrayState();
     void applyDefaultTrayItem();
     void applyHints();
+    // Opcje1Click and About1Click: DialogOpen set and the check window closed around a
+    // modal dialog.
+    void showDialogFromTray(const std::function<void()> &showModal);
 
     bool m_hintsEnabled = true;
     bool m_terminationRequested = false;

@@ -141,7 +141,6 @@ void TForm1::createTrayMenu()
     TrayHostTimer->setSingleShot(true);
     TrayHostTimer->setInterval(TrayHostWaitMs);
     connect(TrayHostTimer, &QTimer::timeout, this, &TForm1::CheckTrayHost);
-    TrayHostTimer->start();
 }
 
 void TForm1::buildLanguageSlots()
@@ -306,23 +305,26 @@ void TForm1::JezykClick(QAction *slot)
 
 void TForm1::Opcje1Click()
 {
-    // Clipboard notices are dropped while the dialog is being opened and shown; a call
-    // that only brings an open dialog to the front leaves the flag as the open one set it.
-    const bool wasOpen = DialogOpen;
-    DialogOpen = true;
-    if (isVisible())
-        FormClose();
-    OptionsDialogPlaceholder();
-    DialogOpen = wasOpen;
+    // Once the configuration dialog exists: an open one is only brought to the front; a
+    // new one also closes an open about box before it is shown modally.
+    showDialogFromTray(OptionsDialogPlaceholder);
 }
 
 void TForm1::About1Click()
 {
+    showDialogFromTray(AboutBoxPlaceholder);
+}
+
+void TForm1::showDialogFromTray(const std::function<void()> &showModal)
+{
+    // Clipboard notices are dropped while the dialog is opened and shown. The flag goes
+    // back to what it was, so that a call made while another dialog is open (and that
+    // returns first) leaves it set.
     const bool wasOpen = DialogOpen;
     DialogOpen = true;
     if (isVisible())
-        FormClose();
-    AboutBoxPlaceholder();
+        FormClose(); // the run in progress is abandoned
+    showModal();
     DialogOpen = wasOpen;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <memory>
 
@@ -65,6 +66,7 @@ int RunProgram(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, form.get(),
                      [&form](QSessionManager &) { form->SaveConf(); });
 
+    form->TrayHostTimer->start(); // a desktop without a tray is told so, once
     qCInfo(lcMonitor, "resident, hidden (start %u)", form->Settings.RunCount);
     const int rc = app.exec();
     form.reset(); // FormDestroy: SaveConf

@@ -77,6 +77,17 @@ QImage render(QMenu *menu)
     return menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A 16 x 11 flag: its left half in the transparent colour 0x00000001, the right red.
+QPixmap halfTransparentFlag()
+{
+    QImage flag(16, 11, QImage::Format_RGB32);
+    flag.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 8; ++x)
+            flag.setPixelColor(x, y, QColor(1, 0, 0));
+    return QPixmap::fromImage(flag);
+}
+
 // The bounding box of the pixels inside `area` that pass `test`.
 template <typename Test> QRect pixelsWhere(const QImage &image, const QRect &area, Test test)
 {
@@ -399,12 +410,7 @@ TEST_F(TrayTest, ItemParamsByTag)
     install({1031, 1045});
     auto form = start(record({1031, 1045}, 1));
     // The second flag with its transparent colour 0x00000001 on the left half.
-    QImage flag(16, 11, QImage::Format_RGB32);
-    flag.fill(QColor(255, 0, 0));
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 8; ++x)
-            flag.setPixelColor(x, y, QColor(1, 0, 0));
-    form->FlagBitmaps[1] = QPixmap::fromImage(flag);
+    form->FlagBitmaps[1] = halfTransparentFlag();
 
     auto params = [&](QAction *item, TrayMenu::State state) {
         TrayMenu::ItemParams p;
@@ -532,12 +538,7 @@ TEST_F(TrayTest, MenuShowsStripPicturesAndTheCheckedLanguageBoldBlueWithItsFlag)
 
     // The language submenu: the checked slot in bold blue, its flag with the colour
     // 0x00000001 left out; the other slot in the menu's text colour.
-    QImage flag(16, 11, QImage::Format_RGB32);
-    flag.fill(QColor(255, 0, 0));
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 8; ++x)
-            flag.setPixelColor(x, y, QColor(1, 0, 0));
-    form->FlagBitmaps[1] = QPixmap::fromImage(flag);
+    form->FlagBitmaps[1] = halfTransparentFlag();
     auto *languages = static_cast<TrayMenu *>(form->LanguageMenu);
     const QImage sub = render(languages);
     const auto blue = [](const QColor &c) {
@@ -558,8 +559,9 @@ TEST_F(TrayTest, MenuShowsStripPicturesAndTheCheckedLanguageBoldBlueWithItsFlag)
 TEST_F(TrayTest, DesktopWithoutATrayIsToldOnce)
 {
     auto form = start(record({}, 255));
-    EXPECT_TRUE(form->TrayHostTimer->isActive());
+    EXPECT_FALSE(form->TrayHostTimer->isActive()); // the main block starts it
     EXPECT_TRUE(form->TrayHostTimer->isSingleShot());
+    EXPECT_EQ(form->TrayHostTimer->interval(), 5000);
     form->CheckTrayHost();
     EXPECT_TRUE(boxes.empty()); // a tray is there
 
