@@ -1,15 +1,26 @@
 #include "checkwindow.h"
 
 #include "anchors.h"
+#include "suggestionjob.h"
 
+#include "engine/spellchecker.h"
+#include "platform/messagebox.h"
+#include "platform/richeditcontrol.h"
+#include "platform/syscolor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace zorvik {
@@ -143,6 +154,42 @@ TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
     TloPanel->installEventFilter(this);
     RichPanel->installEventFilter(this);
 
+    // The editor and the misspelling box as edit controls; in the box only the error
+    // may be changed.
+    m_richEdit = std::make_unique<platform::RichEditControl>(RichEdit1);
+    m_misspelling = std::make_unique<platform::RichEditControl>(Misspelling);
+    m_misspelling->setProtectChangeHandler(
+        [this](int start, int end) { return MisspellingProtectChange(start, end); });
+    m_misspelling->setHideSelection(false);
+    m_suggestions = new SuggestionJob(this);
+    connect(m_suggestions, &SuggestionJob::ready, this, &TCheckWindow::suggestionsReady);
+
+    ButtonTimer = new QTimer(this);
+    ButtonTimer->setObjectName(QStringLiteral("ButtonTimer"));
+    ButtonTimer->setInterval(200);
+    connect(ButtonTimer, &QTimer::timeout, this, &TCheckWindow::ButtonTimerTimer);
+
+    auto clicked = [this](QToolButton *button, void (TCheckWindow::*handler)()) {
+        connect(button, &QToolButton::clicked, this, handler);
+    };
+    clicked(ChangeButton, &TCheckWindow::ChangeButtonClick);
+    clicked(ChangeAllButton, &TCheckWindow::ChangeAllButtonClick);
+    clicked(SkipButton, &TCheckWindow::SkipButtonClick);
+    clicked(SkipAllButton, &TCheckWindow::SkipAllButtonClick);
+    clicked(AddButton, &TCheckWindow::AddButtonClick);
+    clicked(DelButton, &TCheckWindow::DelButtonClick);
+    clicked(CancelButton, &TCheckWindow::CancelButtonClick);
+    clicked(CancelEdit, &TCheckWindow::CancelEditClick);
+    clicked(StartButton, &TCheckWindow::StartButtonClick);
+    clicked(RxSpeedButton1, &TCheckWindow::RxSpeedButton1Click);
+    clicked(HotKey, &TCheckWindow::HotKeyClick);
+    connect(Variants, &QListWidget::itemDoubleClicked, this, &TCheckWindow::ChangeButtonClick);
+    connect(Misspelling, &QTextEdit::textChanged, this, &TCheckWindow::MisspellingChange);
+    Misspelling->installEventFilter(this);
+    RichEdit1->installEventFilter(this);
+    // Key preview: the window sees every key of its controls first.
+    qApp->installEventFilter(this);
+
     setGeometry(DesignLeft, DesignTop, DesignWidth, DesignHeight);
     setMinimumWidth(DesignMinWidth);
     setMaximumWidth(DesignMaxWidth);
@@ -153,7 +200,13 @@ TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
     m_designEditFont = RichEdit1->font();
 }
 
-TCheckWindow::~TCheckWindow() = default;
+TCheckWindow::~TCheckWindow()
+{
+    qApp->removeEventFilter(this);
+    // A suggestion job still running uses a speller of the run.
+    m_suggestions->drop();
+    m_suggestions->join();
+}
 
 int TCheckWindow::designPopFontSize() const
 {
@@ -166,28 +219,6 @@ int TCheckWindow::designListFontSize() const
 int TCheckWindow::designEditFontSize() const
 {
     return pointsOf(m_designEditFont);
-}
-
-void TCheckWindow::HideEditor()
-{
-    dockPanels();
-    Settings.EditorWidth = static_cast<std::uint16_t>(RichPanel->width());
-    setWindowTitle(OneWordMode ? QStringLiteral("Zorvik")
-                               : QStringLiteral("Zorvik - Sprawdzanie pisowni"));
-    // Qt limits the client width; the frame's 6 pixels are not counted here.
-    const int width = Panel1->width() + PicPanelWidth;
-    setMinimumWidth(width);
-    setMaximumWidth(width);
-    Settings.EditorVisible = false;
-    setGlyph(RxSpeedButton1, MirrorBitmap(glyphOf(RxSpeedButton1)), 1);
-    dockPanels();
-}
-
-QPixmap TCheckWindow::MirrorBitmap(const QPixmap &source)
-{
-    if (source.isNull())
-        return {};
-    return QPixmap::fromImage(source.toImage().mirrored(true, false));
 }
 
 QToolButton *TCheckWindow::speedButton(const char *name, QWidget *parent, const QRect &place,
@@ -264,10 +295,152 @@ void TCheckWindow::resizeEvent(QResizeEvent *event)
 
 bool TCheckWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize &&
-        (watched == Panel1 || watched == TloPanel || watched == RichPanel))
-        dockPanels();
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == Panel1 || watched == TloPanel || watched == RichPanel)
+            dockPanels();
+        break;
+    case QEvent::FocusIn:
+        if (watched == RichEdit1)
+            RichEdit1Enter();
+        else if (watched == Misspelling)
+            MisspellingEnter();
+        break;
+    case QEvent::FocusOut:
+        if (watched == RichEdit1)
+            RichEdit1Exit();
+        break;
+    case QEvent::KeyPress: {
+        // Key preview: a key reaches the form once, on its way to the focused control
+        // of this window, and is never swallowed.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != this || !QWidget::isVisible())
+            break;
+        QWidget *focus = QApplication::focusWidget();
+        if (widget != (focus && focus->window() == this ? focus : this))
+            break;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        FormKeyDown(key->key(), key->modifiers());
+        if (key->text() == QStringLiteral("\x05") ||
+            (key->key() == Qt::Key_E && (key->modifiers() & Qt::ControlModifier) &&
+             !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))))
+            FormKeyPress(QChar(5));
+        break;
+    }
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCheckWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore(); // the form is only hidden, never freed by its close box
+    FormClose();
+}
+
+QString TCheckWindow::ignoreLinePrefixes() const
+{
+    return Settings.IgnoreLinePrefixes.text();
+}
+
+bool TCheckWindow::copyAllWhenDone() const
+{
+    return Settings.CopyAllWhenDone;
+}
+
+bool TCheckWindow::monitorClipboard() const
+{
+    return Settings.MonitorClipboard;
+}
+
+void TCheckWindow::setMonitorClipboard(bool on)
+{
+    Settings.MonitorClipboard = on;
+}
+
+QString TCheckWindow::editorText() const
+{
+    return RichEdit1->toPlainText();
+}
+
+void TCheckWindow::setClipboardText(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+void TCheckWindow::ConfirmTextCorrect(int wordCount)
+{
+    (void)wordCount; // the resident side gives the signals
+}
+
+void TCheckWindow::setBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TCheckWindow::showInformation(const QString &caption, const QString &text)
+{
+    platform::MessageBox::information(nullptr, text, caption);
+}
+
+void TCheckWindow::requestTermination()
+{
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TCheckWindow::showSpellError(const QString &message)
+{
+    // As an unhandled exception of an event handler: the message in a box titled
+    // with the application's name.
+    platform::MessageBox::Request box;
+    box.text = message;
+    box.title = qApp->property("title").toString();
+    if (box.title.isEmpty())
+        box.title = QStringLiteral("Zorvik");
+    box.icon = platform::MessageBox::Icon::Error;
+    platform::MessageBox::show(box);
+}
+
+namespace {
+void setColors(QWidget *widget, std::uint32_t text, std::uint32_t back)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, platform::colorFromValue(text));
+    palette.setColor(QPalette::Base, platform::colorFromValue(back));
+    widget->setPalette(palette);
+}
+
+void setPointSize(QWidget *widget, int points)
+{
+    if (points <= 0)
+        return; // a size of 0 from a damaged file keeps the current font
+    QFont font = widget->font();
+    font.setPointSize(points);
+    widget->setFont(font);
+}
+} // namespace
+
+void TCheckWindow::setListEnabled(bool on)
+{
+    // Qt passes the focus of a widget being disabled to the next one in the chain,
+    // which would be the editor: the suggestion group takes it instead.
+    if (!on && Variants->hasFocus())
+        Label2->setFocus();
+    Variants->setEnabled(on);
+}
+
+void TCheckWindow::applyTextAppearance()
+{
+    setPointSize(Misspelling, Settings.PopFontSize);
+    setPointSize(Variants, Settings.ListFontSize);
+    setPointSize(RichEdit1, Settings.EditFontSize);
+    setColors(Misspelling, Settings.PopTextColor, Settings.PopBackColor);
+    setColors(Variants, Settings.ListTextColor, Settings.ListBackColor);
+    setColors(RichEdit1, Settings.EditTextColor, Settings.EditBackColor);
 }
 
 } // namespace zorvik

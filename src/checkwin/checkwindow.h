@@ -1,11 +1,17 @@
 #pragma once
 
 // The check-window side of the main form: its controls with their names, design
-// places, fonts, hints and glyph slots, and the docking of its panels.
+// places, fonts, hints and glyph slots; its four layouts; the displays that show a
+// finding of the spell checker; the commands and keys that decide about it. The
+// window is the host of the current check run.
 
+#include "engine/checkhost.h"
+#include "engine/spelltypes.h"
 #include "settings/settings.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QAbstractButton;
 class QFrame;
@@ -14,13 +20,19 @@ class QLabel;
 class QListWidget;
 class QPixmap;
 class QTextEdit;
+class QTimer;
 class QToolButton;
 
 namespace zorvik {
 
 class Anchors;
+class SuggestionJob;
+class TSpellChecker;
+namespace platform {
+class RichEditControl;
+}
 
-class TCheckWindow : public QWidget
+class TCheckWindow : public QWidget, public ISpellCheckHost
 {
     Q_OBJECT
 public:
@@ -32,6 +44,16 @@ public:
     static constexpr int DesignMinWidth = 409;
     static constexpr int DesignMaxWidth = 700;
     static constexpr int PicPanelWidth = 7;
+    // The layouts reckon in outer window widths; Qt sizes the client area, and the
+    // window manager's sizable frame adds this much to it. Every width limit of every
+    // layout goes through outerToClient, so they all mean the same.
+    static constexpr int FrameWidth = 6;
+    static constexpr int outerToClient(int outer) { return outer - FrameWidth; }
+    // The one-word layout is this much lower and narrower.
+    static constexpr int OneWordHeightCut = 25;
+    static constexpr int OneWordWidthCut = 58;
+    // Longer words are never offered to Ignore all and Add.
+    static constexpr int LongestListedWord = 64;
 
     explicit TCheckWindow(QWidget *parent = nullptr);
     ~TCheckWindow() override;
@@ -40,12 +62,68 @@ public:
     TSettings Settings;
     // The one-word layout is in force.
     bool OneWordMode = false;
+    // Word class of the editor's text: 0 none, 1 one word, 2 several.
+    int WordCount = 0;
+    // A finding was shown since the text was taken.
+    bool ErrorSeen = false;
+    // The program itself is writing into the misspelling box.
+    bool InternalEdit = false;
 
-    // Hides the editor panel: the window shrinks to the left panel and the strip with
-    // the show/hide button, whose arrow turns round.
+    // The run being shown; null when none. Commands act only on this run.
+    TSpellChecker *SpellChecker() const { return m_checker.get(); }
+
+    // Layouts.
+    void EnterOneWordMode();
+    void LeaveOneWordMode();
     void HideEditor();
+    void ShowEditor();
+    // The display name of the DefaultLanguage-th offered language.
+    QString GetDefLangName() const;
     // A left-to-right mirror image of a bitmap.
     static QPixmap MirrorBitmap(const QPixmap &source);
+
+    // Displays of a finding.
+    void ShowErrorLine();
+    void ShowMisspelling(const QString &caption) override;
+    void ShowNotice(const QString &caption) override;
+    void ShowRepeatedWord() override;
+    // The misspelling box asks whether a change of its protected text may happen.
+    bool MisspellingProtectChange(int startPos, int endPos) const;
+    // Suggestions are still being computed for the finding shown.
+    bool suggestionsPending() const;
+    // Waits until the pending suggestions are in the list.
+    void waitForSuggestions();
+
+    // Starts a check run of the editor's text from its caret or selection.
+    void StartCheck();
+    // Hides the window and ends the run; the checker is destroyed once the call that
+    // closed the window has returned.
+    virtual void FormClose();
+
+    // Commands.
+    void ChangeButtonClick();
+    void ChangeAllButtonClick();
+    void SkipButtonClick();
+    void SkipAllButtonClick();
+    void AddButtonClick();
+    void DelButtonClick();
+    void CancelButtonClick();
+    void CancelEditClick();
+    void StartButtonClick();
+    void RxSpeedButton1Click();
+    void HotKeyClick();
+    void MisspellingChange();
+    void MisspellingEnter();
+    void RichEdit1Enter();
+    void RichEdit1Exit();
+    // The edited error: the run of unprotected characters in the misspelling box.
+    void FindEditedWord(int &start, int &length) const;
+
+    // Keys, seen before the focused control, which receives them as well.
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void FormKeyPress(QChar key);
+    void ButtonTimerTimer();
+    QTimer *ButtonTimer = nullptr; // key feedback, 200 ms
 
     // The design font sizes (points) and colours of the misspelling box, the
     // suggestion list and the editor.
@@ -58,6 +136,8 @@ public:
     static constexpr std::uint32_t DesignListBackColor = clWindow;
     static constexpr std::uint32_t DesignEditTextColor = clWindowText;
     static constexpr std::uint32_t DesignEditBackColor = clWindow;
+    // Fonts and colours of the three text controls from the settings.
+    void applyTextAppearance();
 
     // A control's hint as written ("\r\n" line breaks); the tool tip shows it with
     // plain line breaks.
@@ -90,6 +170,9 @@ public:
     QToolButton *RxSpeedButton1 = nullptr;
     QFrame *RichPanel = nullptr;
     QTextEdit *RichEdit1 = nullptr;
+    // The editor and the misspelling box as the edit controls the checker works on.
+    platform::RichEditControl *RichEdit1Control() const { return m_richEdit.get(); }
+    platform::RichEditControl *MisspellingControl() const { return m_misspelling.get(); }
 
     // Docks the panels for the window's current width: Panel1 on the left, TloPanel
     // filling the rest; inside it PicPanel on the left and RichPanel filling the
@@ -97,16 +180,77 @@ public:
     // form, whose resize events Qt delivers only when it is shown.
     void dockPanels();
 
+    // ISpellCheckHost: what a run reads and writes of its window.
+    QString ignoreLinePrefixes() const override;
+    bool copyAllWhenDone() const override;
+    bool monitorClipboard() const override;
+    void setMonitorClipboard(bool on) override;
+    int wordCount() const override { return WordCount; }
+    bool errorSeen() const override { return ErrorSeen; }
+    void setErrorSeen(bool seen) override { ErrorSeen = seen; }
+    bool oneWordMode() const override { return OneWordMode; }
+    bool suggestionsContain(const QString &text) const override;
+    void insertSuggestionFirst(const QString &text) override;
+    void focusSuggestionGroup() override;
+    void ConfirmTextCorrect(int wordCount) override;
+    bool isVisible() const override { return QWidget::isVisible(); }
+    void close() override { FormClose(); }
+    QString editorText() const override;
+    void setClipboardText(const QString &text) override;
+    void setBusyCursor(bool busy) override;
+    void showInformation(const QString &caption, const QString &text) override;
+    void requestTermination() override;
+
+signals:
+    // A finding is on screen, and its suggestions are in the list.
+    void findingShown();
+    void suggestionsFilled();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // The run's exception: the message in a box, the run left where it was.
+    void showSpellError(const QString &message);
+    // Destroys a run once control is back in the event loop.
+    void retireChecker();
 
 private:
     QToolButton *speedButton(const char *name, QWidget *parent, const QRect &place,
                              const QString &hint, unsigned anchors);
+    void setWindowWidthLimits(int minOuter, int maxOuter);
+    void setWindowHeight(int height);
+    int panelWidth() const;
+    void setPanelWidth(int width);
+    void mirrorEditorButton();
+
+    void fillSuggestions(const QString &word);
+    void suggestionsReady(const QStringList &list, const QString &error);
+    void selectFirstSuggestion();
+    void setListEnabled(bool on);
+    void applyFirstSuggestionRule();
+    void restoreButtonsFor(TSpellReturnCode code);
+
+    // Runs a decision on the run shown and goes on to the next finding; a speller's
+    // error is shown and leaves the run where it was.
+    template <typename Decision> void decide(Decision &&decision);
+    void pressAndRun(QToolButton *button, void (TCheckWindow::*command)());
+    QToolButton *enabledVisible(QToolButton *button) const;
+    bool shortcutKeysOn() const;
 
     Anchors *m_anchors = nullptr;
     QFont m_designPopFont, m_designListFont, m_designEditFont;
+    std::unique_ptr<platform::RichEditControl> m_richEdit;
+    std::unique_ptr<platform::RichEditControl> m_misspelling;
+    std::unique_ptr<TSpellChecker> m_checker;
+    SuggestionJob *m_suggestions = nullptr;
+    // Items put at the top of the list before the suggestions came in.
+    QStringList m_pinnedSuggestions;
+    // The button shown down by a shortcut key until ButtonTimer ends.
+    QToolButton *m_pressed = nullptr;
+    // The language whose character set the misspelling box and the list use.
+    TLanguage m_shownLanguage = 0;
 };
 
 } // namespace zorvik

@@ -71,10 +71,6 @@ void TForm1::createTimers()
     connect(Sk, &QTimer::timeout, this, &TForm1::SkTimer);
     Sk->start();
 
-    ButtonTimer = new QTimer(this);
-    ButtonTimer->setObjectName(QStringLiteral("ButtonTimer"));
-    ButtonTimer->setInterval(200);
-
     AboutTimer = new QTimer(this);
     AboutTimer->setObjectName(QStringLiteral("AboutTimer"));
     AboutTimer->setInterval(5000);
@@ -147,24 +143,12 @@ void TForm1::FormCreate()
     Label2->setTitle(QStringLiteral("&Propozycje"));
 }
 
-void TForm1::FormClose()
-{
-    hide();
-    // The current check run ends with the window; runs come with the clipboard intake.
-}
-
 void TForm1::FormDestroy()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
     SaveConf();
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    event->ignore(); // the form is only hidden, never freed by its close box
-    FormClose();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

@@ -44,17 +44,13 @@ public:
     bool SaveConf();
     // The language's proofing tools are registered (its own key, no fall-back).
     bool LangIsInRegistry(std::uint16_t language) const;
-    // The display name of the DefaultLanguage-th offered language.
-    QString GetDefLangName() const;
 
     void FormCreate();
-    // Hides the form without freeing it and ends the current check run.
-    void FormClose();
     void FormDestroy();
 
     // Asks the message loop to end (also before it has started); the form is then
     // destroyed and saves the settings.
-    void requestTermination();
+    void requestTermination() override;
     bool terminationRequested() const { return m_terminationRequested; }
 
     // The offered languages' flags (entry n for the n-th offered language).
@@ -62,9 +58,8 @@ public:
     // The five tray menu pictures cut from "PICTRAY" (cell k for the item with tag k).
     std::array<QPixmap, 5> PicClip;
 
-    QTimer *Sk = nullptr;          // content test of About.dll, 10 s
-    QTimer *ButtonTimer = nullptr; // key feedback, 200 ms
-    QTimer *AboutTimer = nullptr;  // opens the about box on every tenth start, 5 s
+    QTimer *Sk = nullptr;         // content test of About.dll, 10 s
+    QTimer *AboutTimer = nullptr; // opens the about box on every tenth start, 5 s
     bool AdLibraryBad = false;
 
     QSystemTrayIcon *TrayIcon = nullptr;
@@ -120,7 +115,6 @@ public:
     bool hintsEnabled() const { return m_hintsEnabled; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -16,42 +16,12 @@ namespace {
 using platform::MessageBox;
 
 const QString Informacja = QStringLiteral("Informacja");
-
-void setColors(QWidget *widget, std::uint32_t text, std::uint32_t back)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, platform::colorFromValue(text));
-    palette.setColor(QPalette::Base, platform::colorFromValue(back));
-    widget->setPalette(palette);
-}
-
-void setPointSize(QWidget *widget, int points)
-{
-    if (points <= 0)
-        return; // a size of 0 from a damaged file keeps the current font
-    QFont font = widget->font();
-    font.setPointSize(points);
-    widget->setFont(font);
-}
 } // namespace
 
 bool TForm1::LangIsInRegistry(std::uint16_t language) const
 {
     const platform::Registry registry;
     return LanguageKeyExists(registry, language);
-}
-
-QString TForm1::GetDefLangName() const
-{
-    int n = 0;
-    for (int i = 1; i <= LanguageCount; ++i) {
-        if (Settings.Languages[static_cast<std::size_t>(i - 1)] == 0)
-            continue;
-        if (n == Settings.DefaultLanguage)
-            return LanguageName(LanguageIds[i]);
-        ++n;
-    }
-    return {};
 }
 
 void TForm1::buildFirstRunRecord()
@@ -137,12 +107,7 @@ void TForm1::applySettings()
          static_cast<std::int16_t>(Settings.WindowTop));
     dockPanels();
 
-    setPointSize(Misspelling, Settings.PopFontSize);
-    setPointSize(Variants, Settings.ListFontSize);
-    setPointSize(RichEdit1, Settings.EditFontSize);
-    setColors(Misspelling, Settings.PopTextColor, Settings.PopBackColor);
-    setColors(Variants, Settings.ListTextColor, Settings.ListBackColor);
-    setColors(RichEdit1, Settings.EditTextColor, Settings.EditBackColor);
+    applyTextAppearance();
 
     // Languages whose proofing tools are gone leave the offer.
     {

@@ -3,6 +3,9 @@
 #include "monitor/form1.h"
 #include "monitor/librarytests.h"
 
+#include "engine/csapispeller.h"
+#include "engine/spellchecker.h"
+#include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
@@ -46,6 +49,11 @@ int RunProgram(int argc, char **argv)
     app.setProperty("title", QString::fromUtf16(ApplicationTitle));
     app.setProperty("helpFile", QString::fromUtf16(HelpFileName));
     app.setWindowIcon(QIcon(QStringLiteral(":/program/ICON/MAINICON")));
+    platform::installFontSubstitutes();
+    // The checker accepts the program's edit controls and drives the engine libraries
+    // of the registered proofing tools.
+    TSpellChecker::RegisterStandardEditClasses();
+    UseCSAPISpellers();
 
     // A kill or the end of the session ends the program in order: the loop ends and
     // the form is destroyed, which saves the settings.

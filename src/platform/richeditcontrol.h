@@ -4,11 +4,14 @@
 
 #include "editcontrol.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace zorvik::platform {
 
@@ -42,11 +45,38 @@ public:
     // Sets the language of the selected characters (stored in their format).
     void setSelectionLanguage(std::uint16_t language);
 
+    // Text colour and protection of the selected characters. The user cannot change
+    // protected characters: an edit that would remove or replace one, or insert where
+    // the inserted text would take a protected format (after a protected character),
+    // asks the protect-change handler and is refused unless it allows the change.
+    // The program's own edits through this control or the document are never refused.
+    void setSelectionColor(const QColor &color);
+    void setSelectionProtected(bool on);
+    bool isProtected(int pos) const;
+    // The run of unprotected characters: its first position (the first unprotected
+    // character from the start) and its length up to the next protected character or
+    // the end of the first line. A run that the user emptied keeps its place, and
+    // typing there is allowed. Without unprotected characters: the end, length 0.
+    void unprotectedRun(int &start, int &length) const;
+    using ProtectChangeHandler = std::function<bool(int start, int end)>;
+    // Turns protection on for the editor (undo, redo and drops go off with it).
+    void setProtectChangeHandler(ProtectChangeHandler handler);
+    // Asks the handler, as the editor does before a user's edit of start..end
+    // (insertion when start == end).
+    bool userMayChange(int start, int end) const;
+
     QTextDocument *document() const { return m_document; }
     QTextEdit *editor() const { return m_editor; }
 
 private:
+    class ProtectionGuard;
+    friend class ProtectionGuard;
     void attach();
+    void noteContentsChange(int position, int removed, int added);
+    // The user's edit of start..end (an insertion when start == end) would change
+    // protected text; the format that text put in by it takes.
+    bool touchesProtected(int start, int end) const;
+    QTextCharFormat insertionFormat(int start, int end) const;
     QTextCursor selectionCursor() const;
 
     QPointer<QTextEdit> m_editor;
@@ -58,6 +88,12 @@ private:
     int m_selEnd = 0;
     mutable QString m_text;
     mutable bool m_textValid = false;
+    ProtectChangeHandler m_protectChange;
+    ProtectionGuard *m_guard = nullptr;
+    // Where the unprotected run was when the user emptied it; -1 while it has text.
+    int m_emptiedRun = -1;
+    QTextCharFormat m_emptiedFormat;
+    bool m_hadUnprotected = false;
 };
 
 } // namespace zorvik::platform

@@ -1,0 +1,724 @@
+// The check window hosting real check runs: the main form with the engine library on
+// Debian's Polish and English dictionaries (and a scripted speller for the codes the
+// engine never gives). Displays, commands, the in-place edit, keys and layouts.
+#include "monitor/form1.h"
+
+#include "engine/csapispeller.h"
+#include "engine/fakes.h"
+#include "engine/langs.h"
+#include "engine/proofingtools.h"
+#include "engine/spellchecker.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/resourcelibrary.h"
+#include "platform/richeditcontrol.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zorvik;
+using platform::MessageBox;
+
+namespace {
+
+const QString Dicts = QStringLiteral("/usr/share/hunspell/");
+constexpr TLanguage English = 1033;
+constexpr TLanguage Polish = 1045;
+
+void registerLanguage(TLanguage id, const QString &dictionary)
+{
+    platform::Registry registry;
+    platform::RegistryKey key = registry.createKey(SpellingKeyPath(id));
+    key.writeString(QStringLiteral("Engine"),
+                    test::buildPath(QStringLiteral("lib/libzorvikspell.so")));
+    key.writeString(QStringLiteral("Dictionary"), dictionary);
+}
+
+// What a finding shows: the state of every button and of the list.
+struct Shown
+{
+    bool change, changeEnabled, changeAll, skip, skipAll, add, del, start, cancelEdit, list;
+};
+
+Shown shown(const TCheckWindow &w)
+{
+    return {!w.ChangeButton->isHidden(),
+            w.ChangeButton->isEnabled(),
+            w.ChangeAllButton->isEnabled(),
+            w.SkipButton->isEnabled(),
+            w.SkipAllButton->isEnabled(),
+            w.AddButton->isEnabled(),
+            !w.DelButton->isHidden() && w.DelButton->isEnabled(),
+            !w.StartButton->isHidden(),
+            !w.CancelEdit->isHidden(),
+            w.Variants->isEnabled()};
+}
+
+std::string describe(const Shown &s)
+{
+    std::string out;
+    auto flag = [&](const char *name, bool on) { out += std::string(name) + (on ? "+ " : "- "); };
+    flag("change", s.change);
+    flag("changeEnabled", s.changeEnabled);
+    flag("changeAll", s.changeAll);
+    flag("skip", s.skip);
+    flag("skipAll", s.skipAll);
+    flag("add", s.add);
+    flag("del", s.del);
+    flag("start", s.start);
+    flag("cancelEdit", s.cancelEdit);
+    flag("list", s.list);
+    return out;
+}
+
+QStringList items(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+class CheckRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        QDir(m_root.path()).mkpath(QStringLiteral("work"));
+        QDir(m_root.path()).mkpath(QStringLiteral("config"));
+        QDir(m_root.path()).mkpath(QStringLiteral("data"));
+        QDir::setCurrent(m_root.filePath(QStringLiteral("work")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("data"))));
+        TResourceLibrary::setFolder(test::buildPath(QStringLiteral("bin")));
+        MessageBox::setHandler([this](const MessageBox::Request &r) {
+            boxes.push_back(r);
+            return MessageBox::Ok;
+        });
+        TSpellChecker::RegisterStandardEditClasses();
+        UseCSAPISpellers();
+        registerLanguage(Polish, Dicts + QStringLiteral("pl_PL.dic"));
+        registerLanguage(English, Dicts + QStringLiteral("en_US.dic"));
+        // The user dictionary in the test's own folder, never beside the system's
+        // dictionaries.
+        platform::Registry registry;
+        ASSERT_TRUE(registry.createKey(CustomDictionariesKeyPath())
+                        .writeString(QStringLiteral("1"),
+                                     m_root.filePath(QStringLiteral("data/CUSTOM.DIC"))));
+        // A record that offers English and Polish, with Polish (the second) chosen.
+        TSettings s;
+        s.MonitorClipboard = s.ShowHints = true;
+        s.WindowLeft = 206;
+        s.WindowTop = 139;
+        s.EditorWidth = 318;
+        s.EditorVisible = true;
+        s.TrayDefaultItem = 255;
+        s.PopFontSize = s.ListFontSize = 9;
+        s.EditFontSize = 8;
+        s.PopTextColor = s.ListTextColor = s.EditTextColor = clWindowText;
+        s.PopBackColor = s.ListBackColor = s.EditBackColor = clWindow;
+        s.PopMisspelledColor = clRed;
+        s.Languages[static_cast<std::size_t>(LanguageIndex(English) - 1)] = English;
+        s.Languages[static_cast<std::size_t>(LanguageIndex(Polish) - 1)] = Polish;
+        s.DefaultLanguage = 1;
+        s.IgnoreLinePrefixes.setText(QStringLiteral(">|"));
+        ASSERT_TRUE(test::writeFileBytes(QStringLiteral("Zorvik.ini"), s.toBytes()));
+        form = std::make_unique<TForm1>();
+        ASSERT_EQ(form->GetDefLangName(), LanguageName(Polish));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TSpellChecker::setDefaultSpellerFactory({});
+        MessageBox::setHandler({});
+        TResourceLibrary::setFolder({});
+        QDir::setCurrent(test::testEnv().work);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(test::testEnv().config));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(test::testEnv().data));
+    }
+
+    // A new text in the editor, checked from its start in the several-word layout.
+    void check(const QString &text, std::uint16_t options = 0, int wordCount = 2)
+    {
+        form->ButtonTimerTimer(); // a key of the last run is long past
+        form->Settings.SpellOptions = options;
+        form->RichEdit1->setPlainText(text);
+        QTextCursor c = form->RichEdit1->textCursor();
+        c.setPosition(0);
+        form->RichEdit1->setTextCursor(c);
+        form->WordCount = wordCount;
+        form->ErrorSeen = false;
+        form->StartCheck();
+        form->waitForSuggestions();
+        if (form->isVisible())
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QString text() const { return form->RichEdit1->toPlainText(); }
+    QString errorWord() const
+    {
+        return form->SpellChecker() ? form->SpellChecker()->errorWord() : QString();
+    }
+    // The run has ended: the window is hidden and the checker goes at the next turn
+    // of the event loop.
+    bool ended()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return !form->isVisible() && !form->SpellChecker();
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != form.get())
+            target = form.get();
+        QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
+    }
+
+    QTemporaryDir m_root{QDir::tempPath() + QStringLiteral("/zorvik-checkrun-XXXXXX")};
+    std::vector<MessageBox::Request> boxes;
+    std::unique_ptr<TForm1> form;
+};
+
+// Each display, as the real engine reports its findings.
+TEST_F(CheckRunTest, EachFindingShowsItsDisplay)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        std::uint16_t options;
+        QString caption;
+        QString word;
+        QStringList firstSuggestions; // the list's first items
+        Shown expected;
+    };
+    const QString longWord = QString(70, u'q');
+    const std::vector<Case> cases = {
+        {"unknown word",
+         QStringLiteral("Ala ma kota i psa błendem."),
+         0,
+         QStringLiteral("Nie ma w słowni&ku:"),
+         QStringLiteral("błendem"),
+         {QStringLiteral("błędem")},
+         {true, true, true, true, true, true, false, false, false, true}},
+        {"unknown word of 65 or more characters",
+         QStringLiteral("Kot ") + longWord,
+         0,
+         QStringLiteral("Nie ma w słowni&ku:"),
+         longWord,
+         {},
+         {true, false, false, true, false, false, false, false, false, false}},
+        {"sentence capital",
+         QStringLiteral("Ala ma kota. kot ma Alę."),
+         0x10,
+         QStringLiteral("Błąd wielkości znaków zdania"),
+         QStringLiteral("kot"),
+         {QStringLiteral("Kot")},
+         {true, true, false, true, false, false, false, false, false, true}},
+        {"repeated word",
+         QStringLiteral("To jest jest dobre."),
+         0x40,
+         QStringLiteral("Powtórzone słowo"),
+         QStringLiteral("jest"),
+         {},
+         {false, true, false, true, false, false, true, false, false, false}},
+        {"missing space",
+         QStringLiteral("Mam kota.Pies"),
+         0x20,
+         QStringLiteral("Brakujące odstępy"),
+         QStringLiteral("kota.Pies"),
+         {},
+         {true, false, false, true, false, false, false, false, false, false}},
+        {"initial numeral",
+         QStringLiteral("Mam 3kota w domu."),
+         0x800,
+         QStringLiteral("Liczby na początku słowa"),
+         QStringLiteral("3kota"),
+         {},
+         {true, false, false, true, false, false, false, false, false, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.text, c.options);
+        ASSERT_TRUE(form->isVisible());
+        EXPECT_EQ(form->InfoMsg->title(), c.caption);
+        EXPECT_EQ(errorWord(), c.word);
+        Shown actual = shown(*form);
+        if (QString(c.name) == u"repeated word")
+            actual.list = false; // the list is left as the previous finding left it
+        EXPECT_EQ(describe(actual), describe(c.expected));
+        EXPECT_EQ(items(form->Variants).mid(0, c.firstSuggestions.size()), c.firstSuggestions);
+        if (c.firstSuggestions.isEmpty() && !c.expected.list && !c.expected.del) {
+            EXPECT_EQ(form->Variants->count(), 0);
+        }
+        // The misspelling box holds the line with the error unprotected.
+        int start = 0;
+        int length = 0;
+        form->FindEditedWord(start, length);
+        EXPECT_EQ(form->Misspelling->toPlainText().mid(start, length), c.word);
+        form->CancelButtonClick();
+        EXPECT_TRUE(ended());
+    }
+}
+
+// The extra-spaces proposal differs from the error and gives normal spacing.
+TEST_F(CheckRunTest, ExtraSpacesProposeTheCollapsedSpacing)
+{
+    check(QStringLiteral("Mam kota  i psa."), 0x80);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->InfoMsg->title(), QStringLiteral("Dodatkowe odstępy"));
+    ASSERT_EQ(form->Variants->count(), 1);
+    EXPECT_NE(form->Variants->item(0)->text(), errorWord());
+    form->ChangeButtonClick();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(text(), QStringLiteral("Mam kota i psa."));
+}
+
+// The codes the engine never reports, from a scripted speller.
+TEST_F(CheckRunTest, ScriptedCodesShowTheirDisplays)
+{
+    struct Case
+    {
+        TSpellReturnCode code;
+        QString caption;
+        bool listed; // the speller's suggestions fill the list
+    };
+    const std::vector<Case> cases = {
+        {srcIllegalJoin, QStringLiteral("Nielegalne połączenie"), true},
+        {srcCapitalization, QStringLiteral("Błąd wielkości znaków"), true},
+        {srcAbbreviation, QStringLiteral("Skrót dopuszczalny"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.code));
+        test::ScriptedSpeller::Script script;
+        script.findings.insert(QStringLiteral("kotx"), c.code);
+        script.suggestions.insert(QStringLiteral("kotx"),
+                                  {QStringLiteral("kot"), QStringLiteral("koty")});
+        TSpellChecker::setDefaultSpellerFactory(
+            [script](TLanguage l, TSpellChecker *checker, TSpellOptions o) {
+                return std::make_unique<test::ScriptedSpeller>(l, checker, o, script);
+            });
+        form->Variants->clear();
+        check(QStringLiteral("Ala ma kotx."));
+        ASSERT_TRUE(form->isVisible());
+        EXPECT_EQ(form->InfoMsg->title(), c.caption);
+        const QStringList expected =
+            c.listed ? QStringList{QStringLiteral("kot"), QStringLiteral("koty")} : QStringList{};
+        EXPECT_EQ(items(form->Variants), expected);
+        EXPECT_EQ(form->ChangeButton->isEnabled(), c.listed);
+        EXPECT_FALSE(form->ChangeAllButton->isEnabled());
+        EXPECT_FALSE(form->AddButton->isEnabled());
+        form->CancelButtonClick();
+        EXPECT_TRUE(ended());
+    }
+}
+
+// Change once (code 3): the engine's replacement heads the list.
+TEST_F(CheckRunTest, ChangedWordComesBackWithItsReplacementFirst)
+{
+    check(QStringLiteral("Rok za rokiem błendem za błendem."));
+    ASSERT_EQ(errorWord(), QStringLiteral("błendem"));
+    form->Variants->clear();
+    form->Variants->addItem(QStringLiteral("błędem"));
+    form->Variants->setCurrentRow(0);
+    form->ChangeButtonClick();
+    form->waitForSuggestions();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(errorWord(), QStringLiteral("błendem"));
+    EXPECT_EQ(form->SpellChecker()->lastCode(), srcChangeOnce);
+    ASSERT_GT(form->Variants->count(), 0);
+    EXPECT_EQ(form->Variants->item(0)->text().toLower(), QStringLiteral("błędem"));
+    EXPECT_TRUE(form->ChangeAllButton->isEnabled());
+    form->ChangeButtonClick();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(text(), QStringLiteral("Rok za rokiem błędem za błędem."));
+}
+
+// Every command's effect on the text, the window and the counter.
+TEST_F(CheckRunTest, CommandsDecideAndGoOn)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        std::uint16_t options;
+        void (TCheckWindow::*command)();
+        QString after;    // the text once the run has ended by Ignore on what follows
+        unsigned counted; // CorrectedWordCount added
+    };
+    const std::vector<Case> cases = {
+        {"Change", QStringLiteral("Ala ma błendem i psa."), 0, &TCheckWindow::ChangeButtonClick,
+         QStringLiteral("Ala ma błędem i psa."), 1},
+        {"Change all", QStringLiteral("Raz błendem i błendem."), 0,
+         &TCheckWindow::ChangeAllButtonClick, QStringLiteral("Raz błędem i błędem."), 1},
+        {"Ignore", QStringLiteral("Kot xyzqw i xyzqw."), 0, &TCheckWindow::SkipButtonClick,
+         QStringLiteral("Kot xyzqw i xyzqw."), 0},
+        {"Ignore all", QStringLiteral("Kot xyzqw i xyzqw."), 0, &TCheckWindow::SkipAllButtonClick,
+         QStringLiteral("Kot xyzqw i xyzqw."), 0},
+        {"Delete", QStringLiteral("To jest jest."), 0x40, &TCheckWindow::DelButtonClick,
+         QStringLiteral("To jest."), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned before = form->Settings.CorrectedWordCount;
+        check(c.text, c.options);
+        ASSERT_TRUE(form->isVisible());
+        (form.get()->*c.command)();
+        form->waitForSuggestions();
+        int findingsLeft = 0;
+        while (form->isVisible() && findingsLeft++ < 5) {
+            form->SkipButtonClick();
+            form->waitForSuggestions();
+        }
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(text(), c.after);
+        EXPECT_EQ(form->Settings.CorrectedWordCount - before, c.counted);
+        // Ignore leaves the second occurrence to be shown; Ignore all does not.
+        if (QString(c.name) == u"Ignore") {
+            EXPECT_EQ(findingsLeft, 1);
+        }
+        if (QString(c.name) == u"Ignore all") {
+            EXPECT_EQ(findingsLeft, 0);
+        }
+    }
+}
+
+// Add puts the word in the user dictionary: the rest of the run and the next run
+// accept it.
+TEST_F(CheckRunTest, AddedWordIsAcceptedFromThenOn)
+{
+    check(QStringLiteral("Mój zorvikowy kot i zorvikowy pies."));
+    ASSERT_EQ(errorWord(), QStringLiteral("zorvikowy"));
+    form->AddButtonClick();
+    EXPECT_TRUE(ended());
+    check(QStringLiteral("Znowu zorvikowy."));
+    EXPECT_TRUE(ended());
+}
+
+// Cancel ends the run: the corrections so far stay, with the clipboard written only
+// with CopyAllWhenDone in the several-word layout, and the old watching state kept.
+TEST_F(CheckRunTest, CancelKeepsTheCorrectionsSoFar)
+{
+    for (bool copyAll : {false, true}) {
+        SCOPED_TRACE(copyAll);
+        QApplication::clipboard()->setText(QStringLiteral("przed"));
+        form->Settings.CopyAllWhenDone = copyAll;
+        form->Settings.MonitorClipboard = false;
+        check(QStringLiteral("Ala ma błendem i xyzqw."));
+        form->ChangeButtonClick();
+        form->waitForSuggestions();
+        ASSERT_EQ(errorWord(), QStringLiteral("xyzqw"));
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(text(), QStringLiteral("Ala ma błędem i xyzqw."));
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  copyAll ? QStringLiteral("Ala ma błędem i xyzqw.") : QStringLiteral("przed"));
+        EXPECT_FALSE(form->Settings.MonitorClipboard);
+    }
+}
+
+// The one-word layout: Change writes the corrected word to the clipboard at once, with
+// watching off around the write and restored as it was found; Change all does not.
+TEST_F(CheckRunTest, OneWordChangeWritesTheClipboard)
+{
+    form->EnterOneWordMode();
+    for (bool watching : {true, false}) {
+        SCOPED_TRACE(watching);
+        QApplication::clipboard()->setText(QStringLiteral("błendem"));
+        form->Settings.MonitorClipboard = watching;
+        std::vector<bool> duringWrite;
+        auto connection =
+            QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged,
+                             [&] { duringWrite.push_back(form->Settings.MonitorClipboard); });
+        check(QStringLiteral("błendem"), 0, 1);
+        form->ChangeButtonClick();
+        QObject::disconnect(connection);
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("błędem"));
+        EXPECT_EQ(form->Settings.MonitorClipboard, watching);
+        for (bool w : duringWrite)
+            EXPECT_FALSE(w);
+    }
+    QApplication::clipboard()->setText(QStringLiteral("błendem"));
+    check(QStringLiteral("błendem"), 0, 1);
+    form->ChangeAllButtonClick();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(text(), QStringLiteral("błędem"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("błendem"));
+}
+
+// The error edited in place: only the error changes, Change puts exactly the edited
+// word into the text, Cancel edits brings back the error and its buttons.
+TEST_F(CheckRunTest, InPlaceEditChangesOnlyTheError)
+{
+    check(QStringLiteral("Ala ma błendem i psa."));
+    const Shown before = shown(*form);
+    QTextEdit *box = form->Misspelling;
+    box->setFocus();
+    EXPECT_FALSE(form->HotKey->isChecked()); // typing must not run commands
+    int start = 0;
+    int length = 0;
+    form->FindEditedWord(start, length);
+    ASSERT_EQ(box->toPlainText().mid(start, length), QStringLiteral("błendem"));
+
+    // Typing before the error, or deleting the space before it, changes nothing.
+    QTextCursor c = box->textCursor();
+    c.setPosition(1);
+    box->setTextCursor(c);
+    QTest::keyClick(box, Qt::Key_X);
+    c.setPosition(start);
+    box->setTextCursor(c);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Ala ma błendem i psa."));
+    EXPECT_TRUE(form->CancelEdit->isHidden());
+
+    // Replace "en" by "ę" inside the error.
+    c.setPosition(start + 2);
+    c.setPosition(start + 4, QTextCursor::KeepAnchor);
+    box->setTextCursor(c);
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("ę"), Qt::NoModifier);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Ala ma błędem i psa."));
+    EXPECT_FALSE(form->CancelEdit->isHidden());
+    EXPECT_TRUE(form->ChangeButton->isEnabled());
+    EXPECT_FALSE(form->ChangeAllButton->isEnabled());
+    EXPECT_FALSE(form->AddButton->isEnabled());
+    EXPECT_FALSE(form->Variants->isEnabled());
+
+    // Cancel edits: the error and its buttons come back.
+    form->CancelEditClick();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("Ala ma błendem i psa."));
+    EXPECT_EQ(describe(shown(*form)), describe(before));
+    form->FindEditedWord(start, length);
+    EXPECT_EQ(box->toPlainText().mid(start, length), QStringLiteral("błendem"));
+
+    // Edit again, by typing at the error's end, and Change.
+    c.setPosition(start + length);
+    box->setTextCursor(c);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QStringLiteral("mi"));
+    form->ChangeButtonClick();
+    form->waitForSuggestions();
+    EXPECT_EQ(text(), QStringLiteral("Ala ma błendemi i psa."));
+}
+
+// The keys: Enter, Space, keypad +, Ctrl+Enter with the shortcut keys on; a second key
+// within ButtonTimer is ignored; Esc works with them off; Ctrl+H turns them on.
+TEST_F(CheckRunTest, ShortcutKeysRunCommandsOncePerPress)
+{
+    check(QStringLiteral("Ala ma błendem i błendem i xyzqw i xyzqw."));
+    ASSERT_TRUE(form->HotKey->isChecked());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form->ButtonTimer->isActive());
+    EXPECT_TRUE(form->ChangeButton->isDown());
+    form->waitForSuggestions();
+    // The second key arrives within 200 ms: ignored.
+    const QString afterFirst = text();
+    key(Qt::Key_Return);
+    EXPECT_EQ(text(), afterFirst);
+    EXPECT_EQ(afterFirst, QStringLiteral("Ala ma błędem i błendem i xyzqw i xyzqw."));
+    form->ButtonTimerTimer(); // 200 ms later
+    EXPECT_FALSE(form->ChangeButton->isDown());
+    // Space ignores the second "błendem" (it is code 3 now).
+    key(Qt::Key_Space);
+    form->waitForSuggestions();
+    form->ButtonTimerTimer();
+    ASSERT_EQ(errorWord(), QStringLiteral("xyzqw"));
+    // Keypad + adds the word: its second occurrence passes and the run ends.
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    form->ButtonTimerTimer();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(text(), QStringLiteral("Ala ma błędem i błendem i xyzqw i xyzqw."));
+
+    // Ctrl+Enter: Change all.
+    check(QStringLiteral("Raz błendem i błendem."));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    form->ButtonTimerTimer();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(text(), QStringLiteral("Raz błędem i błędem."));
+
+    // With the shortcut keys off, Enter does nothing; Ctrl+H turns them on and puts the
+    // focus on the list; Esc cancels whatever the toggle says.
+    check(QStringLiteral("Ala ma błendem."));
+    form->HotKey->setChecked(false);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(form->ButtonTimer->isActive());
+    EXPECT_EQ(text(), QStringLiteral("Ala ma błendem."));
+    key(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(form->HotKey->isChecked());
+    EXPECT_EQ(form->focusWidget(), form->Variants);
+    form->HotKey->setChecked(false);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(text(), QStringLiteral("Ala ma błendem."));
+}
+
+// Enter on a repeated word does not run the hidden Change; Ctrl+E shows and hides
+// the editor.
+TEST_F(CheckRunTest, KeysNeverPressHiddenButtons)
+{
+    check(QStringLiteral("To jest jest."), 0x40);
+    form->Variants->addItem(QStringLiteral("coś"));
+    form->Variants->setCurrentRow(0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(text(), QStringLiteral("To jest jest."));
+    EXPECT_TRUE(form->isVisible());
+    form->ButtonTimerTimer();
+    const bool editor = form->Settings.EditorVisible;
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_NE(form->Settings.EditorVisible, editor);
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(form->Settings.EditorVisible, editor);
+}
+
+// The editor: entering it disables the decisions and shows Start; Start checks from
+// the caret.
+TEST_F(CheckRunTest, EditorStartsANewRunFromTheCaret)
+{
+    check(QStringLiteral("Ala ma błendem. Kot xyzqw."));
+    form->RichEdit1->setFocus();
+    EXPECT_FALSE(form->StartButton->isHidden());
+    for (QToolButton *b : {form->ChangeButton, form->ChangeAllButton, form->SkipButton,
+                           form->SkipAllButton, form->AddButton, form->DelButton})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(form->Misspelling->isEnabled());
+    EXPECT_EQ(form->Variants->count(), 0);
+    EXPECT_TRUE(form->Misspelling->toPlainText().isEmpty());
+    QTextCursor c = form->RichEdit1->textCursor();
+    c.setPosition(16); // "Kot xyzqw."
+    form->RichEdit1->setTextCursor(c);
+    form->StartButtonClick();
+    form->waitForSuggestions();
+    EXPECT_TRUE(form->StartButton->isHidden());
+    EXPECT_TRUE(form->Misspelling->isEnabled());
+    EXPECT_EQ(errorWord(), QStringLiteral("xyzqw"));
+    // A display enables what it shows, also after the editor had the focus.
+    EXPECT_TRUE(form->SkipButton->isEnabled());
+    form->CancelButtonClick();
+    check(QStringLiteral("To jest jest."), 0x40);
+    EXPECT_TRUE(form->DelButton->isEnabled());
+    EXPECT_TRUE(form->SkipButton->isEnabled());
+}
+
+// The window is shown with its finding before the suggestions are in; Change given
+// meanwhile waits for them and takes the first.
+TEST_F(CheckRunTest, FindingIsShownBeforeItsSuggestions)
+{
+    QSignalSpy shownSpy(form.get(), &TCheckWindow::findingShown);
+    QSignalSpy filledSpy(form.get(), &TCheckWindow::suggestionsFilled);
+    form->RichEdit1->setPlainText(QStringLiteral("Ala ma błendem."));
+    form->WordCount = 2;
+    form->StartCheck();
+    ASSERT_EQ(shownSpy.count(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->ChangeButton->isEnabled());
+    form->ChangeButtonClick();
+    EXPECT_EQ(filledSpy.count(), 1);
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(text(), QStringLiteral("Ala ma błędem."));
+}
+
+// A run that is gone (its window closed from outside) takes no command.
+TEST_F(CheckRunTest, CommandsNeverReachAnEndedRun)
+{
+    check(QStringLiteral("Ala ma błendem."));
+    form->FormClose();
+    EXPECT_TRUE(ended());
+    form->show(); // the window as an abandoned run left it
+    for (auto command : {&TCheckWindow::ChangeButtonClick, &TCheckWindow::ChangeAllButtonClick,
+                         &TCheckWindow::SkipButtonClick, &TCheckWindow::SkipAllButtonClick,
+                         &TCheckWindow::AddButtonClick, &TCheckWindow::DelButtonClick,
+                         &TCheckWindow::CancelEditClick})
+        (form.get()->*command)();
+    EXPECT_EQ(text(), QStringLiteral("Ala ma błendem."));
+    form->CancelButtonClick();
+    EXPECT_FALSE(form->isVisible());
+}
+
+// The four layouts: sizes, limits and captions, one word followed by several.
+TEST_F(CheckRunTest, LayoutsSetSizesLimitsAndCaptions)
+{
+    using W = TCheckWindow;
+    const int height = form->height();
+    const QString language = LanguageName(Polish);
+    ASSERT_TRUE(form->Settings.EditorVisible);
+    const int shownWidth = form->width();
+    EXPECT_EQ(form->RichPanel->width(), 318);
+
+    // One word, editor shown.
+    form->EnterOneWordMode();
+    EXPECT_EQ(form->height(), height - W::OneWordHeightCut);
+    EXPECT_EQ(form->Panel1->width(), 146);
+    EXPECT_EQ(form->width(), shownWidth - W::OneWordWidthCut);
+    EXPECT_EQ(form->maximumWidth(), W::outerToClient(700));
+    EXPECT_EQ(form->minimumWidth(), W::outerToClient(209 + 200));
+
+    // Hiding the editor: the window is the narrow panel and the strip.
+    form->HideEditor();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvik"));
+    EXPECT_EQ(form->width(), 146 + W::PicPanelWidth);
+    EXPECT_EQ(form->minimumWidth(), form->maximumWidth());
+    const unsigned remembered = form->Settings.EditorWidth;
+
+    // Several words: height, panel width and caption come back.
+    form->LeaveOneWordMode();
+    EXPECT_EQ(form->height(), height);
+    EXPECT_EQ(form->Panel1->width(), 209);
+    EXPECT_EQ(form->width(), 209 + W::PicPanelWidth);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvik - Sprawdzanie pisowni"));
+
+    // Showing the editor: the remembered width comes back, the caption names the
+    // language.
+    form->ShowEditor();
+    EXPECT_EQ(form->RichPanel->width(), int(remembered));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvik - Sprawdzanie pisowni - ") + language);
+    EXPECT_EQ(form->minimumWidth(), W::outerToClient(209 + 100));
+
+    // A wide editor is held to a window of 700.
+    form->HideEditor();
+    form->Settings.EditorWidth = 900;
+    form->ShowEditor();
+    EXPECT_EQ(form->width(), W::outerToClient(700));
+
+    // One word with the editor hidden, from the several-word layout with it hidden.
+    form->HideEditor();
+    form->EnterOneWordMode();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvik"));
+    EXPECT_EQ(form->width(), 146 + W::PicPanelWidth);
+    EXPECT_EQ(form->height(), height - W::OneWordHeightCut);
+    form->LeaveOneWordMode();
+    EXPECT_EQ(form->width(), 209 + W::PicPanelWidth);
+    EXPECT_EQ(form->height(), height);
+}
+
+// Each hide and show turns the show/hide arrow round; a window shown near the right
+// screen edge moves left to keep its edge on the screen.
+TEST_F(CheckRunTest, ShowingTheEditorMirrorsTheArrowAndKeepsTheWindowOnScreen)
+{
+    const QImage arrow = TCheckWindow::glyphOf(form->RxSpeedButton1).toImage();
+    ASSERT_FALSE(arrow.isNull());
+    form->HideEditor();
+    EXPECT_EQ(TCheckWindow::glyphOf(form->RxSpeedButton1).toImage(), arrow.mirrored(true, false));
+    const QRect screen = form->screen()->geometry();
+    form->move(screen.right() - 100, 100);
+    form->ShowEditor();
+    EXPECT_EQ(TCheckWindow::glyphOf(form->RxSpeedButton1).toImage(), arrow);
+    EXPECT_LE(form->frameGeometry().right(), screen.right());
+}
