@@ -359,9 +359,20 @@ void TCheckWindow::setMonitorClipboard(bool on)
     Settings.MonitorClipboard = on;
 }
 
+void TCheckWindow::setEditorText(const QString &text)
+{
+    m_lineEnds.take(text);
+    RichEdit1->setPlainText(text);
+    QTextCursor c = RichEdit1->textCursor();
+    c.setPosition(0);
+    RichEdit1->setTextCursor(c);
+}
+
 QString TCheckWindow::editorText() const
 {
-    return RichEdit1->toPlainText();
+    // The raw text keeps every character as it came (plain text would turn
+    // no-break spaces into spaces); the line ends go back as they were.
+    return m_lineEnds.restore(RichEdit1->document()->toRawText());
 }
 
 void TCheckWindow::setClipboardText(const QString &text)

@@ -5,6 +5,7 @@
 // finding of the spell checker; the commands and keys that decide about it. The
 // window is the host of the current check run.
 
+#include "checkwin/lineends.h"
 #include "engine/checkhost.h"
 #include "engine/spelltypes.h"
 #include "settings/settings.h"
@@ -170,6 +171,9 @@ public:
     QToolButton *RxSpeedButton1 = nullptr;
     QFrame *RichPanel = nullptr;
     QTextEdit *RichEdit1 = nullptr;
+    // Makes `text` the editor's whole text with the caret at its start; its line ends
+    // are kept for the way back (editorText).
+    void setEditorText(const QString &text);
     // The editor and the misspelling box as the edit controls the checker works on.
     platform::RichEditControl *RichEdit1Control() const { return m_richEdit.get(); }
     platform::RichEditControl *MisspellingControl() const { return m_misspelling.get(); }
@@ -249,6 +253,7 @@ private:
     QStringList m_pinnedSuggestions;
     // The button shown down by a shortcut key until ButtonTimer ends.
     QToolButton *m_pressed = nullptr;
+    LineEnds m_lineEnds;
     // The language whose character set the misspelling box and the list use.
     TLanguage m_shownLanguage = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
+#include "platform/clipboard.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/syscolor.h"
@@ -50,6 +51,7 @@ QPixmap programBitmap(const char *name)
 TForm1::TForm1(QWidget *parent) : TCheckWindow(parent)
 {
     initProgramResources();
+    m_clipboard = new platform::Clipboard(this);
     createTimers();
     createTrayMenu();
     qApp->installEventFilter(this);
@@ -111,8 +113,7 @@ void TForm1::FormCreate()
     // The height is fixed; the layouts move both limits together.
     setMinimumHeight(height());
     setMaximumHeight(height());
-    // The form is registered as the clipboard watcher here once the clipboard
-    // intake exists. Hints hide after 3.5 s (set on every control with a hint).
+    // Hints hide after 3.5 s (set on every control with a hint).
     // The seven flag bitmaps start empty.
     FlagBitmaps.fill(QPixmap());
     // Button glyphs and the tray pictures; without the picture library the program
@@ -141,6 +142,10 @@ void TForm1::FormCreate()
     if (!Settings.EditorVisible)
         HideEditor();
     Label2->setTitle(QStringLiteral("&Propozycje"));
+    // Watching the clipboard; the notice of registration is the one SkipNextNotice
+    // drops.
+    connect(m_clipboard, &platform::Clipboard::changed, this, &TForm1::WMDrawClipboard);
+    m_clipboard->watch();
 }
 
 void TForm1::FormDestroy()

@@ -13,6 +13,10 @@
 #include <array>
 #include <functional>
 
+namespace zorvik::platform {
+class Clipboard;
+}
+
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -48,6 +52,27 @@ public:
     void FormCreate();
     void FormDestroy();
 
+    // Clipboard intake. The first notice (for what the clipboard held at start) is
+    // dropped, as are notices while a dialog opened from the tray menu is up and while
+    // watching is off.
+    bool SkipNextNotice = true;
+    bool DialogOpen = false;
+    // The clipboard-change notice.
+    void WMDrawClipboard();
+    // Takes the clipboard text into a new check.
+    void NewText(const QString &text);
+    // 0 no word, 1 one word, 2 several: blanks are the characters 0 to 32.
+    static int ClassifyWords(const QString &text);
+    // Texts beyond these take the editor seconds to lay out: they are not taken, and
+    // the tray says so.
+    static constexpr qsizetype MaxTextLength = 16 * 1024 * 1024;
+    static constexpr qsizetype MaxLineLength = 256 * 1024;
+    platform::Clipboard *clipboard() const { return m_clipboard; }
+
+    // The run's end: the clipboard written with our mark, the confirmations given.
+    void setClipboardText(const QString &text) override;
+    void ConfirmTextCorrect(int wordCount) override;
+
     // Asks the message loop to end (also before it has started); the form is then
     // destroyed and saves the settings.
     void requestTermination() override;
@@ -78,8 +103,6 @@ public:
     // Tells once when the desktop still has no tray a while after the start (started
     // by the main block, with the message loop).
     QTimer *TrayHostTimer = nullptr;
-
-    bool DialogOpen = false; // a dialog opened from the tray menu: clipboard notices dropped
 
     // Tray menu handlers.
     void KontrolujSchowekClick();
@@ -131,6 +154,9 @@ private:
     // modal dialog.
     void showDialogFromTray(const std::function<void()> &showModal);
 
+    void placeAtMouse();
+
+    platform::Clipboard *m_clipboard = nullptr;
     bool m_hintsEnabled = true;
     bool m_terminationRequested = false;
     bool m_settingsLoaded = false; // LoadConf has run once: later calls are reloads

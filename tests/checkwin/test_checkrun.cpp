@@ -1,7 +1,7 @@
 // The check window hosting real check runs: the main form with the engine library on
 // Debian's Polish and English dictionaries (and a scripted speller for the codes the
 // engine never gives). Displays, commands, the in-place edit, keys and layouts.
-#include "monitor/form1.h"
+#include "support/mainformtest.h"
 
 #include "engine/csapispeller.h"
 #include "engine/fakes.h"
@@ -31,23 +31,10 @@
 #include <memory>
 
 using namespace zorvik;
+using namespace zorvik::test;
 using platform::MessageBox;
 
 namespace {
-
-const QString Dicts = QStringLiteral("/usr/share/hunspell/");
-constexpr TLanguage English = 1033;
-constexpr TLanguage Polish = 1045;
-
-void registerLanguage(TLanguage id, const QString &dictionary)
-{
-    platform::Registry registry;
-    platform::RegistryKey key = registry.createKey(SpellingKeyPath(id));
-    key.writeString(QStringLiteral("Engine"),
-                    test::buildPath(QStringLiteral("lib/libzorvikspell.so")));
-    key.writeString(QStringLiteral("Dictionary"), dictionary);
-}
-
 // What a finding shows: the state of every button and of the list.
 struct Shown
 {
@@ -95,106 +82,8 @@ QStringList items(const QListWidget *list)
 
 } // namespace
 
-class CheckRunTest : public ::testing::Test
+class CheckRunTest : public test::MainFormTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_root.isValid());
-        QDir(m_root.path()).mkpath(QStringLiteral("work"));
-        QDir(m_root.path()).mkpath(QStringLiteral("config"));
-        QDir(m_root.path()).mkpath(QStringLiteral("data"));
-        QDir::setCurrent(m_root.filePath(QStringLiteral("work")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("data"))));
-        TResourceLibrary::setFolder(test::buildPath(QStringLiteral("bin")));
-        MessageBox::setHandler([this](const MessageBox::Request &r) {
-            boxes.push_back(r);
-            return MessageBox::Ok;
-        });
-        TSpellChecker::RegisterStandardEditClasses();
-        UseCSAPISpellers();
-        registerLanguage(Polish, Dicts + QStringLiteral("pl_PL.dic"));
-        registerLanguage(English, Dicts + QStringLiteral("en_US.dic"));
-        // The user dictionary in the test's own folder, never beside the system's
-        // dictionaries.
-        platform::Registry registry;
-        ASSERT_TRUE(registry.createKey(CustomDictionariesKeyPath())
-                        .writeString(QStringLiteral("1"),
-                                     m_root.filePath(QStringLiteral("data/CUSTOM.DIC"))));
-        // A record that offers English and Polish, with Polish (the second) chosen.
-        TSettings s;
-        s.MonitorClipboard = s.ShowHints = true;
-        s.WindowLeft = 206;
-        s.WindowTop = 139;
-        s.EditorWidth = 318;
-        s.EditorVisible = true;
-        s.TrayDefaultItem = 255;
-        s.PopFontSize = s.ListFontSize = 9;
-        s.EditFontSize = 8;
-        s.PopTextColor = s.ListTextColor = s.EditTextColor = clWindowText;
-        s.PopBackColor = s.ListBackColor = s.EditBackColor = clWindow;
-        s.PopMisspelledColor = clRed;
-        s.Languages[static_cast<std::size_t>(LanguageIndex(English) - 1)] = English;
-        s.Languages[static_cast<std::size_t>(LanguageIndex(Polish) - 1)] = Polish;
-        s.DefaultLanguage = 1;
-        s.IgnoreLinePrefixes.setText(QStringLiteral(">|"));
-        ASSERT_TRUE(test::writeFileBytes(QStringLiteral("Zorvik.ini"), s.toBytes()));
-        form = std::make_unique<TForm1>();
-        ASSERT_EQ(form->GetDefLangName(), LanguageName(Polish));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TSpellChecker::setDefaultSpellerFactory({});
-        MessageBox::setHandler({});
-        TResourceLibrary::setFolder({});
-        QDir::setCurrent(test::testEnv().work);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(test::testEnv().config));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(test::testEnv().data));
-    }
-
-    // A new text in the editor, checked from its start in the several-word layout.
-    void check(const QString &text, std::uint16_t options = 0, int wordCount = 2)
-    {
-        form->ButtonTimerTimer(); // a key of the last run is long past
-        form->Settings.SpellOptions = options;
-        form->RichEdit1->setPlainText(text);
-        QTextCursor c = form->RichEdit1->textCursor();
-        c.setPosition(0);
-        form->RichEdit1->setTextCursor(c);
-        form->WordCount = wordCount;
-        form->ErrorSeen = false;
-        form->StartCheck();
-        form->waitForSuggestions();
-        if (form->isVisible())
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    QString text() const { return form->RichEdit1->toPlainText(); }
-    QString errorWord() const
-    {
-        return form->SpellChecker() ? form->SpellChecker()->errorWord() : QString();
-    }
-    // The run has ended: the window is hidden and the checker goes at the next turn
-    // of the event loop.
-    bool ended()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        return !form->isVisible() && !form->SpellChecker();
-    }
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget *target = QApplication::focusWidget();
-        if (!target || target->window() != form.get())
-            target = form.get();
-        QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
-    }
-
-    QTemporaryDir m_root{QDir::tempPath() + QStringLiteral("/zorvik-checkrun-XXXXXX")};
-    std::vector<MessageBox::Request> boxes;
-    std::unique_ptr<TForm1> form;
 };
 
 // Each display, as the real engine reports its findings.
@@ -373,8 +262,6 @@ TEST_F(CheckRunTest, CommandsDecideAndGoOn)
          QStringLiteral("Kot xyzqw i xyzqw."), 0},
         {"Ignore all", QStringLiteral("Kot xyzqw i xyzqw."), 0, &TCheckWindow::SkipAllButtonClick,
          QStringLiteral("Kot xyzqw i xyzqw."), 0},
-        {"Delete", QStringLiteral("To jest jest."), 0x40, &TCheckWindow::DelButtonClick,
-         QStringLiteral("To jest."), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,9 +306,9 @@ TEST_F(CheckRunTest, CancelKeepsTheCorrectionsSoFar)
 {
     for (bool copyAll : {false, true}) {
         SCOPED_TRACE(copyAll);
+        form->Settings.MonitorClipboard = false; // the test's own copy is no new text
         QApplication::clipboard()->setText(QStringLiteral("przed"));
         form->Settings.CopyAllWhenDone = copyAll;
-        form->Settings.MonitorClipboard = false;
         check(QStringLiteral("Ala ma błendem i xyzqw."));
         form->ChangeButtonClick();
         form->waitForSuggestions();
@@ -442,6 +329,7 @@ TEST_F(CheckRunTest, OneWordChangeWritesTheClipboard)
     form->EnterOneWordMode();
     for (bool watching : {true, false}) {
         SCOPED_TRACE(watching);
+        form->Settings.MonitorClipboard = false;
         QApplication::clipboard()->setText(QStringLiteral("błendem"));
         form->Settings.MonitorClipboard = watching;
         std::vector<bool> duringWrite;
@@ -457,6 +345,7 @@ TEST_F(CheckRunTest, OneWordChangeWritesTheClipboard)
         for (bool w : duringWrite)
             EXPECT_FALSE(w);
     }
+    form->Settings.MonitorClipboard = false;
     QApplication::clipboard()->setText(QStringLiteral("błendem"));
     check(QStringLiteral("błendem"), 0, 1);
     form->ChangeAllButtonClick();

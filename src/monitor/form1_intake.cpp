@@ -1,0 +1,156 @@
+// The clipboard intake: the change notice, a new text taken into the editor and
+// checked, and the program's own writes back to the clipboard.
+#include "form1.h"
+
+#include "platform/clipboard.h"
+#include "platform/messagebox.h"
+#include "signals/confirmations.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace zorvik {
+namespace {
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// The longest run between two line ends.
+qsizetype longestLine(const QString &text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0, n = text.size(); i <= n; ++i) {
+        if (i == n || text.at(i) == u'\n' || text.at(i) == u'\r') {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    }
+    return longest;
+}
+} // namespace
+
+void TForm1::WMDrawClipboard()
+{
+    if (SkipNextNotice) {
+        SkipNextNotice = false;
+        return;
+    }
+    if (DialogOpen || !Settings.MonitorClipboard)
+        return;
+    const platform::Clipboard::Content content = m_clipboard->content();
+    // Our own writes, what a password manager marks secret and what is not text are
+    // never taken, counted or shown.
+    if (content.ours || content.secret || !content.text) {
+        if (content.secret)
+            qCInfo(lcMonitor, "clipboard: a content marked secret is passed over");
+        return;
+    }
+    if (content.value.isEmpty())
+        return;
+    if (content.value.size() > MaxTextLength || longestLine(content.value) > MaxLineLength) {
+        qCWarning(lcMonitor, "clipboard: a text of %lld characters is too large to check",
+                  static_cast<long long>(content.value.size()));
+        if (TrayIcon)
+            TrayIcon->showMessage(
+                QStringLiteral("Zorvik"),
+                QStringLiteral("Skopiowany tekst jest zbyt duży, aby go sprawdzić "
+                               "(%1 znaków w tekście lub w jednym wierszu; najwięcej %2 w "
+                               "tekście i %3 w wierszu).")
+                    .arg(std::max(content.value.size(), longestLine(content.value)))
+                    .arg(MaxTextLength)
+                    .arg(MaxLineLength),
+                QSystemTrayIcon::Information);
+        return;
+    }
+    NewText(content.value);
+}
+
+void TForm1::NewText(const QString &text)
+{
+    if (Settings.DefaultLanguage == NoDefaultLanguage) {
+        Settings.MonitorClipboard = false;
+        platform::MessageBox::information(
+            nullptr,
+            QStringLiteral("Domyślny język nie został określony !!!\rZaznacz języki w "
+                           "opcjach, a następnie\rwybierz jeden z nich w PopUp menu"),
+            QStringLiteral("Informacja"));
+        Settings.MonitorClipboard = true;
+        return;
+    }
+    ++Settings.ClipboardChangeCount;
+    // A run still on screen is abandoned without writing anything back; its window
+    // closes, so that its finding can no longer be acted on.
+    if (isVisible())
+        FormClose();
+    setEditorText(text);
+    zorvik::ConfirmClipboardChange(Settings);
+    WordCount = Settings.NoShrink ? 2 : ClassifyWords(text);
+    if (WordCount == 0)
+        return;
+    if (WordCount == 1) {
+        if (!OneWordMode)
+            EnterOneWordMode();
+        if (Settings.HideEditorForOne && Settings.EditorVisible)
+            HideEditor();
+    } else {
+        if (OneWordMode)
+            LeaveOneWordMode();
+        if (Settings.OpenEditorForMany && !Settings.EditorVisible)
+            ShowEditor();
+    }
+    if (Settings.ShowAtMouse)
+        placeAtMouse();
+    ErrorSeen = false;
+    StartCheck();
+}
+
+// The window's top left corner at the mouse, kept on the screen that holds the mouse.
+void TForm1::placeAtMouse()
+{
+    const QPoint mouse = QCursor::pos();
+    const QScreen *screen = QGuiApplication::screenAt(mouse);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    int left = mouse.x();
+    int top = mouse.y();
+    if (left + outer.width() > area.x() + area.width())
+        left = area.x() + area.width() - outer.width();
+    if (top + outer.height() > area.y() + area.height())
+        top = area.y() + area.height() - outer.height();
+    move(left + (x() - frameGeometry().x()), top + (y() - frameGeometry().y()));
+}
+
+int TForm1::ClassifyWords(const QString &text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isBlank(text.at(i)))
+        ++i;
+    if (i == n)
+        return 0;
+    while (i < n && !isBlank(text.at(i)))
+        ++i;
+    while (i < n && isBlank(text.at(i)))
+        ++i;
+    return i == n ? 1 : 2;
+}
+
+void TForm1::setClipboardText(const QString &text)
+{
+    m_clipboard->setText(text);
+}
+
+void TForm1::ConfirmTextCorrect(int wordCount)
+{
+    zorvik::ConfirmTextCorrect(Settings, wordCount);
+}
+
+} // namespace zorvik
