@@ -115,6 +115,12 @@ void TForm2::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // Where the pages' controls lie in the client area (their design places count
+        // from there), for scripts that click them from outside.
+        const QPoint pages = PageControl1->mapTo(this, PageControl1->pageRect().topLeft());
+        const QPoint subPages = PageControl2->mapTo(TabSheet6, PageControl2->pageRect().topLeft());
+        qCInfo(lcConfig, "shown; pages at %d,%d, appearance sub-pages at %d,%d of their page",
+               pages.x(), pages.y(), subPages.x(), subPages.y());
     }
     QDialog::showEvent(event);
 }
