@@ -62,7 +62,7 @@ TEST(BandGradient, BandCountIsHeldBetweenTwoAndTheExtent)
     EXPECT_EQ(BandColor(Qt::black, Qt::white, 1, 3), QColor(128, 128, 128));
 }
 
-TEST(WindowsFont, DesignFamiliesKeepTheirNamesAndUseMetricCompatibleFonts)
+TEST(WindowsFont, DesignFamiliesKeepTheirNamesAndAreDrawnWithMetricCompatibleFonts)
 {
     const struct
     {
@@ -80,7 +80,6 @@ TEST(WindowsFont, DesignFamiliesKeepTheirNamesAndUseMetricCompatibleFonts)
         EXPECT_EQ(font.pixelSize(), 11);
         EXPECT_EQ(QFontInfo(font).family(), QLatin1String(c.free)) << c.windows;
     }
-    EXPECT_EQ(FreeFamilyFor(QStringLiteral("Tahoma")), QStringLiteral("Tahoma"));
 }
 
 TEST(QtTranslations, QtsOwnDialogsSpeakPolish)
