@@ -54,6 +54,7 @@ pair "$out/program/BBRETRY.png" "$(icon 16 edit-undo)"
 pair "$out/program/BBIGNORE.png" "$(icon 16 process-stop)"
 pair "$out/program/BBYES.png" "$t/ok.png"
 pair "$out/program/BBCANCEL.png" "$(icon 16 edit-delete)"
+pair "$out/program/BBDELETE.png" "$(icon 16 edit-cut)"
 
 # The application icon: a blue tile with a white Z over a red wavy underline, and
 # its grey twin for the tray while watching is off.
@@ -169,7 +170,7 @@ done
 {
     echo '<RCC>'
     echo '  <qresource prefix="/program/BITMAP">'
-    for name in BBOK BBALL BBABORT BBRETRY BBIGNORE BBYES BBCANCEL; do
+    for name in BBOK BBALL BBABORT BBRETRY BBIGNORE BBYES BBCANCEL BBDELETE; do
         echo "    <file alias=\"$name\">program/$name.png</file>"
     done
     echo '  </qresource>'

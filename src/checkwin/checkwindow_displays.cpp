@@ -114,6 +114,10 @@ void TCheckWindow::ShowMisspelling(const QString &caption)
     } else if (code == srcExtraSpaces) {
         Variants->clear();
         Variants->addItem(TSpellChecker::CollapseSpaces(word));
+    } else {
+        // An abbreviation has nothing to propose; the list of an earlier finding (of
+        // another text, perhaps) would only mislead.
+        Variants->clear();
     }
     applyFirstSuggestionRule();
 
@@ -171,6 +175,12 @@ void TCheckWindow::ShowRepeatedWord()
     SkipButton->setEnabled(true);
     SkipAllButton->setEnabled(false);
     AddButton->setEnabled(false);
+    // Nothing to propose for a repeated word: an earlier finding's list would only
+    // mislead.
+    m_suggestions->drop();
+    m_pinnedSuggestions.clear();
+    Variants->clear();
+    setListEnabled(false);
     if (!QWidget::isVisible()) {
         show();
         raise();

@@ -92,6 +92,9 @@ bool TForm1::loadPictures()
     setGlyph(SkipButton, programBitmap("BBABORT"), 2);
     setGlyph(SkipAllButton, library->bitmap(QStringLiteral("ABORTALL")), 1);
     setGlyph(ChangeButton, programBitmap("BBOK"), 2);
+    // Delete shares Change's place; without a picture of its own it would be an empty
+    // square where the user looks for a button.
+    setGlyph(DelButton, programBitmap("BBDELETE"), 2);
     setGlyph(CancelEdit, programBitmap("BBRETRY"), 2);
     setGlyph(CancelButton, programBitmap("BBIGNORE"), 2);
     setGlyph(AddButton, library->bitmap(QStringLiteral("ADD")), 2);

@@ -37,20 +37,25 @@ void TForm1::WMDrawClipboard()
 {
     if (SkipNextNotice) {
         SkipNextNotice = false;
+        qCDebug(lcMonitor, "clipboard notice: the first, dropped");
         return;
     }
-    if (DialogOpen || !Settings.MonitorClipboard)
+    if (DialogOpen || !Settings.MonitorClipboard) {
+        qCDebug(lcMonitor, "clipboard notice: dropped (%s)",
+                DialogOpen ? "a dialog is open" : "watching is off");
         return;
+    }
     const platform::Clipboard::Content content = m_clipboard->content();
     // Our own writes, what a password manager marks secret and what is not text are
     // never taken, counted or shown.
-    if (content.ours || content.secret || !content.text) {
-        if (content.secret)
-            qCInfo(lcMonitor, "clipboard: a content marked secret is passed over");
+    if (content.ours || content.secret || !content.text || content.value.isEmpty()) {
+        qCDebug(lcMonitor, "clipboard notice: passed over (%s)",
+                content.ours     ? "our own write"
+                : content.secret ? "marked secret"
+                : !content.text  ? "not text"
+                                 : "empty");
         return;
     }
-    if (content.value.isEmpty())
-        return;
     if (content.value.size() > MaxTextLength || longestLine(content.value) > MaxLineLength) {
         qCWarning(lcMonitor, "clipboard: a text of %lld characters is too large to check",
                   static_cast<long long>(content.value.size()));
@@ -66,6 +71,8 @@ void TForm1::WMDrawClipboard()
                 QSystemTrayIcon::Information);
         return;
     }
+    qCDebug(lcMonitor, "clipboard notice: a text of %lld characters taken",
+            static_cast<long long>(content.value.size()));
     NewText(content.value);
 }
 

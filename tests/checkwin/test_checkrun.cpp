@@ -150,12 +150,9 @@ TEST_F(CheckRunTest, EachFindingShowsItsDisplay)
         ASSERT_TRUE(form->isVisible());
         EXPECT_EQ(form->InfoMsg->title(), c.caption);
         EXPECT_EQ(errorWord(), c.word);
-        Shown actual = shown(*form);
-        if (QString(c.name) == u"repeated word")
-            actual.list = false; // the list is left as the previous finding left it
-        EXPECT_EQ(describe(actual), describe(c.expected));
+        EXPECT_EQ(describe(shown(*form)), describe(c.expected));
         EXPECT_EQ(items(form->Variants).mid(0, c.firstSuggestions.size()), c.firstSuggestions);
-        if (c.firstSuggestions.isEmpty() && !c.expected.list && !c.expected.del) {
+        if (c.firstSuggestions.isEmpty() && !c.expected.list) {
             EXPECT_EQ(form->Variants->count(), 0);
         }
         // The misspelling box holds the line with the error unprotected.
@@ -195,6 +192,7 @@ TEST_F(CheckRunTest, ScriptedCodesShowTheirDisplays)
         {srcCapitalization, QStringLiteral("Błąd wielkości znaków"), true},
         {srcAbbreviation, QStringLiteral("Skrót dopuszczalny"), false},
     };
+    form->Variants->addItem(QStringLiteral("z poprzedniego tekstu"));
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.code));
         test::ScriptedSpeller::Script script;
@@ -205,7 +203,6 @@ TEST_F(CheckRunTest, ScriptedCodesShowTheirDisplays)
             [script](TLanguage l, TSpellChecker *checker, TSpellOptions o) {
                 return std::make_unique<test::ScriptedSpeller>(l, checker, o, script);
             });
-        form->Variants->clear();
         check(QStringLiteral("Ala ma kotx."));
         ASSERT_TRUE(form->isVisible());
         EXPECT_EQ(form->InfoMsg->title(), c.caption);

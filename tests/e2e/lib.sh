@@ -128,3 +128,30 @@ start_tray() {
     trayer_shown || fail "trayer did not start"
     tray=$(trayer_window)
 }
+
+# put_bytes OFFSET BYTES...: overwrites bytes of Zorvik.ini (decimal values)
+put_bytes() {
+    local at=$1 b
+    shift
+    for b in "$@"; do
+        printf "\\$(printf '%03o' "$b")" | dd of=Zorvik.ini bs=1 seek="$at" conv=notrunc status=none
+        at=$((at + 1))
+    done
+}
+byte_at() { od -An -tu1 -j"$1" -N1 Zorvik.ini | tr -d ' '; }
+# offer_english_and_polish: a record from a first start, with English (US) and Polish
+# offered and English the default, hints off; the dictionaries registered in this test's
+# registry.
+offer_english_and_polish() {
+    "$bindir/zorvik-proofing" register >"$root/register.log" 2>&1 || fail "registering the dictionaries failed"
+    start_program first
+    local first=$started
+    wait_for 30 is_resident first || fail "the first start did not come up"
+    kill -TERM "$first"
+    wait_for 20 has_exited "$first" || fail "the first start did not end"
+    put_bytes 9 0               # ShowHints off
+    put_bytes 868 9 4           # Languages: 1033 (English, US), the 7th of the table
+    put_bytes 940 21 4          # Languages: 1045 (Polish), the 43rd
+    put_bytes 970 0             # DefaultLanguage: the first offered
+}
+

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# End-to-end tests of the clipboard loop under Xvfb: another program's copy (xclip, or
+# our helper for marked copies) is checked, keys sent from outside (xdotool) correct it,
+# and the result comes back on the clipboard; the confirmations are recorded from a
+# PulseAudio null sink.
+# Usage: clipboard.sh CASE BINDIR CLIPCOPY
+case_name=$1
+bindir=$(cd "$2" && pwd)
+clipcopy=${3:+$(realpath "$3")}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+# shellcheck source=pulse.sh
+source "$here/pulse.sh"
+
+# What the program decides about each notice goes to its log.
+export QT_LOGGING_RULES='zorvik.monitor.debug=true'
+export LANG=pl_PL.UTF-8
+
+# copy FILE: another program offers the file's bytes as UTF-8 text until the next copy.
+copy() {
+    xclip -selection clipboard -i -quiet <"$1" >/dev/null 2>&1 &
+    pids+=($!)
+    local holder=$!
+    serving() { [ "$(xclip -selection clipboard -o 2>/dev/null | md5sum)" = "$(md5sum <"$1")" ]; }
+    wait_for 10 serving "$1" || fail "xclip does not serve $1"
+    : "$holder"
+}
+copy_text() { # copy_text TEXT
+    printf '%s' "$1" >"$root/copy.txt"
+    copy "$root/copy.txt"
+}
+clipboard_is() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
+check_window() { xdotool search --onlyvisible --name '^Zorvik' 2>/dev/null | head -n1; }
+window_shown() { [ -n "$(check_window)" ]; }
+window_gone() { [ -z "$(check_window)" ]; }
+# keys KEYS...: sent to the check window, focused first
+keys() {
+    local w
+    wait_for 20 window_shown || fail "no check window"
+    w=$(check_window)
+    xdotool windowfocus --sync "$w" key --delay 250 "$@" || fail "cannot send $* to the window"
+}
+logged() { grep -qF -- "$2" "$root/$1.log"; }
+count_of() { od -An -tu4 -j"$1" -N4 Zorvik.ini | tr -d ' '; } # a 32-bit field of the record
+# end_program: ends the program in order, so that the record is saved
+end_program() {
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the program did not end"
+}
+# start_checker: the program with English and Polish offered, Polish the default
+start_checker() {
+    put_bytes 970 1
+    start_program zorvik
+    pid=$started
+    wait_for 30 is_resident zorvik || fail "the program did not come up"
+}
+
+offer_english_and_polish
+
+case $case_name in
+start_text_ignored)
+    # What the clipboard holds at start is not checked; the next copy is.
+    copy_text "Ala ma błendem."
+    start_checker
+    wait_for 20 logged zorvik "clipboard notice: the first, dropped" || fail "no first notice"
+    copy_text "Kot xyzqw."
+    wait_for 20 window_shown || fail "the copy after the start opened no window"
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the window"
+    end_program
+    [ "$(count_of 844)" = 1 ] || fail "ClipboardChangeCount is $(count_of 844), expected 1"
+    ;;
+
+one_word)
+    # One word: Enter applies the first suggestion, the word is on the clipboard at
+    # once, and the program does not take its own write for a new text.
+    start_checker
+    copy_text "błendem"
+    keys Return
+    wait_for 20 clipboard_is "błędem" || fail "the clipboard holds '$(xclip -selection clipboard -o)'"
+    wait_for 20 window_gone || fail "the window stayed after Change"
+    # The notice of our own write comes while the write is under way (watching off) or
+    # later from the X server (marked ours): dropped either way.
+    own_write_dropped() {
+        logged zorvik "clipboard notice: dropped (watching is off)" ||
+            logged zorvik "clipboard notice: passed over (our own write)"
+    }
+    wait_for 20 own_write_dropped || fail "the notice of our own write was not dropped"
+    end_program
+    [ "$(count_of 844)" = 1 ] || fail "ClipboardChangeCount is $(count_of 844), expected 1"
+    [ "$(count_of 840)" = 1 ] || fail "CorrectedWordCount is $(count_of 840), expected 1"
+    ;;
+
+copy_all | no_copy_all)
+    # Several words: the corrected text reaches the clipboard at the end only with
+    # CopyAllWhenDone; every other character, emoji and CR LF line ends included, comes
+    # back unchanged.
+    [ "$case_name" = copy_all ] && put_bytes 7 1
+    start_checker
+    printf 'Zażółć 😀 gęślą jaźń.\r\nAla ma błendem, kota\u00a0i psa.\r\nKoniec 👍🏽\n' >"$root/in.txt"
+    printf 'Zażółć 😀 gęślą jaźń.\r\nAla ma błędem, kota\u00a0i psa.\r\nKoniec 👍🏽\n' >"$root/expected.txt"
+    copy "$root/in.txt"
+    keys Return
+    wait_for 20 window_gone || fail "the run did not end after Change"
+    xclip -selection clipboard -o >"$root/out.txt"
+    if [ "$case_name" = copy_all ]; then
+        cmp "$root/out.txt" "$root/expected.txt" || fail "the corrected text came back as: $(od -c "$root/out.txt" | head -20)"
+    else
+        cmp "$root/out.txt" "$root/in.txt" || fail "the clipboard was written without CopyAllWhenDone"
+    fi
+    ;;
+
+text_ok_tone)
+    # A correct text gives the text-OK signal: with SpeakerOnly a 1000 Hz tone of 10 ms.
+    put_bytes 975 1   # SpeakerOnly
+    put_bytes 571 0   # ClipboardSound empty: no clipboard signal
+    pulse_start
+    start_checker
+    pulse_record_start tone
+    copy_text "Ala ma kota i psa."
+    wait_for 20 pulse_sound_ended tone || fail "no sound recorded"
+    pulse_record_stop tone
+    read -r freq length < <(pulse_measure tone)
+    ((freq >= 950 && freq <= 1050)) || fail "the tone was at $freq Hz"
+    ((length >= 6 && length <= 14)) || fail "the tone lasted $length ms"
+    window_gone || fail "a correct text opened the window"
+    ;;
+
+confirm_dialog)
+    put_bytes 974 1   # ConfirmWithDialog
+    start_checker
+    copy_text "Ala ma kota."
+    box_up() { [ -n "$(xdotool search --onlyvisible --name '^Zorvik info \.\.\.$' 2>/dev/null)" ]; }
+    wait_for 20 box_up || fail "no confirmation box"
+    logged zorvik "Zorvik info ...: Sprawdzony tekst nie zawierał błędów." || fail "the box said something else"
+    xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Zorvik info \.\.\.$' | head -n1)" key Return
+    box_gone() { ! box_up; }
+    wait_for 20 box_gone || fail "the box stayed"
+    ;;
+
+watching_off)
+    # Watching off: a copy gives no signal and is not counted.
+    put_bytes 8 0
+    pulse_start
+    start_checker
+    pulse_record_start quiet
+    copy_text "Ala ma błendem."
+    wait_for 20 logged zorvik "clipboard notice: dropped (watching is off)" || fail "the notice was not dropped"
+    pulse_record_stop quiet
+    read -r _ length < <(pulse_measure quiet)
+    [ "$length" = 0 ] || fail "a sound of $length ms was played"
+    window_gone || fail "the window opened"
+    end_program
+    [ "$(count_of 844)" = 0 ] || fail "ClipboardChangeCount is $(count_of 844), expected 0"
+    ;;
+
+secret)
+    start_checker
+    printf 'Hasło błendem' >"$root/secret.txt"
+    "$clipcopy" --secret "$root/secret.txt" >"$root/clipcopy.log" 2>&1 &
+    pids+=($!)
+    wait_for 20 logged zorvik "clipboard notice: passed over (marked secret)" || fail "the secret copy was not passed over"
+    window_gone || fail "the window opened for a secret"
+    end_program
+    [ "$(count_of 844)" = 0 ] || fail "ClipboardChangeCount is $(count_of 844), expected 0"
+    grep -q 'Hasło' "$root/zorvik.log" && fail "the secret reached the log"
+    ;;
+
+screenshots)
+    # Not a test: the check window's layouts for the documentation, under a window
+    # manager so that they have their frames. ZORVIK_SCREENSHOTS names the folder.
+    out=${ZORVIK_SCREENSHOTS:?set ZORVIK_SCREENSHOTS to the folder for the pictures}
+    openbox --sm-disable >"$root/openbox.log" 2>&1 &
+    pids+=($!)
+    put_bytes 0 64 0 # SpellOptions: repeated words
+    start_checker
+    shoot() { # shoot NAME: the check window with its frame
+        local w
+        w=$(check_window)
+        xdotool windowmove "$w" 40 60
+        sleep 0.5 # the window manager and the list settle; a picture, not a test
+        # The frame: the window manager's parent of the client window.
+        local frame
+        frame=$(xwininfo -children -id "$w" | awk '/Parent window id/ {print $4}')
+        import -window "$frame" "$out/$1.png"
+    }
+    copy_text "błendem"
+    wait_for 20 window_shown || fail "no window for one word"
+    shoot checkwin-one-word
+    keys Escape
+    wait_for 20 window_gone || fail "the window stayed"
+
+    copy_text "Ala ma błendem i psa, a kot ma mysz.
+Drugi wiersz tekstu z poprawnymi słowami."
+    keys ctrl+e
+    shoot checkwin-editor
+    # In-place edit: the caret into the error, "en" replaced by "ę".
+    w=$(check_window)
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool mousemove --window "$w" 20 30 click 1
+    xdotool key --delay 100 Home Right Right Right Right Right Right Right Right Right shift+Right shift+Right
+    LC_ALL=C.UTF-8 xdotool type --delay 100 "ę"
+    shoot checkwin-edit-in-place
+    keys Escape
+    wait_for 20 window_gone || fail "the window stayed"
+
+    copy_text "To jest jest dobre zdanie."
+    wait_for 20 window_shown || fail "no window for the repeated word"
+    shoot checkwin-repeated-word
+    keys Escape
+    ;;
+
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "PASS [$case_name]"
