@@ -122,23 +122,27 @@ done
 "$convert" -dispose background -delay 40 "$t/logo0.gif" "$t/logo1.gif" "$t/logo2.gif" \
     -delay 150 "$t/logo3.gif" -loop 0 "$out/zorvik/ZORVIK.gif"
 
-# About.dll: the advertisements, banners whose second line slides in.
+# About.dll: the advertisements, drawn at the size of the about box's advert view
+# (253x202) so that the viewer does not distort them: a headline (a "|" breaks it) and
+# a second line that slides in from the left.
 adverts=(
     "#204a87:#729fcf:Zorvik:Pisz bez błędów"
     "#4e9a06:#8ae234:57 języków:wybierz w menu zasobnika"
-    "#5c3566:#ad7fa8:Słownik użytkownika:dodaj własne słowa"
-    "#a40000:#ef2929:Schowek pod kontrolą:kopiuj, a Zorvik sprawdzi"
+    "#5c3566:#ad7fa8:Słownik|użytkownika:dodaj własne słowa"
+    "#a40000:#ef2929:Schowek|pod kontrolą:kopiuj, a Zorvik sprawdzi"
     "#ce5c00:#fcaf3e:Dziękujemy:za wybór programu Zorvik"
 )
 n=0
 for ad in "${adverts[@]}"; do
     n=$((n + 1))
     IFS=: read -r from to head line <<<"$ad"
+    head=${head//|/$'\n'}
     frames=()
-    for x in -200 -130 -60 10; do
-        "$convert" -size 220x64 "gradient:$from-$to" \
-            -font "$bold" -pointsize 18 -fill white -annotate +10+26 "$head" \
-            -font "$regular" -pointsize 13 -fill '#ffffff' -annotate "+$((x < 0 ? x : 10))+50" "$line" \
+    for x in -300 -200 -100 +0; do
+        "$convert" -size 253x202 "gradient:$from-$to" -gravity center \
+            -font "$bold" -pointsize 22 -interline-spacing 2 -fill white -annotate +0-28 "$head" \
+            -stroke '#ffffff' -strokewidth 2 -draw "line 46,132 206,132" -stroke none \
+            -font "$regular" -pointsize 14 -fill white -annotate "${x}+58" "$line" \
             "$t/ad$n-$x.gif"
         frames+=("$t/ad$n-$x.gif")
     done

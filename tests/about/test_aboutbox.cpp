@@ -1,0 +1,339 @@
+// The about box: its controls and texts, the version, the icon animation and the
+// blinking bars, closing by click and Escape, and help.
+#include "aboutfixture.h"
+
+#include "about/gifviewer.h"
+#include "about/statistics.h"
+#include "about/versionrecord.h"
+#include "checkwin/checkwindow.h"
+#include "controls/aslink.h"
+#include "platform/helpfile.h"
+#include "platform/messagebox.h"
+#include "platform/shellopen.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace zorvik;
+using platform::MessageBox;
+using zorvik::test::AboutBoxTest;
+
+namespace {
+// Clicks at a point of a control through the box's window, as the mouse would: the
+// control that lies on top there gets the click.
+void clickAt(TAboutBox *box, QWidget *control, QPoint point = {-1, -1},
+             Qt::MouseButton button = Qt::LeftButton)
+{
+    if (point == QPoint(-1, -1))
+        point = control->rect().center();
+    QTest::mouseClick(box->windowHandle(), button, {}, control->mapTo(box, point));
+}
+} // namespace
+
+TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
+{
+    open(21);
+    EXPECT_EQ(box->size(), QSize(272, 282));
+    EXPECT_TRUE(box->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Zorvik - O programie ..."));
+    EXPECT_EQ(AboutBox, box);
+
+    struct Case
+    {
+        const char *name;
+        const char *parent;
+        QRect place;
+        const char *hint;
+    };
+    const char *const sideHint = "Obejrzyj reklamy i ...\r... sam się zareklamuj !!!";
+    const Case cases[] = {
+        {"Panel1", "AboutBox", {0, 0, 272, 282}, ""},
+        {"Image1", "Panel1", {24, 18, 32, 32}, "Reklamuj się\r\nz Zorvik'em !!!"},
+        {"Image3", "Panel1", {216, 18, 32, 32}, "Reklamuj się\r\nz Zorvik'em !!!"},
+        {"RxLeftButton", "Panel1", {3, 105, 5, 115}, sideHint},
+        {"RxRightButton", "Panel1", {265, 105, 5, 115}, sideHint},
+        {"Panel2", "Panel1", {8, 61, 257, 206}, ""},
+        {"Panel3", "Panel2", {2, 2, 253, 202}, ""},
+        {"ver", "Panel3", {2, 2, 247, 13}, ""},
+        {"RxLabel2", "Panel3", {59, 16, 144, 13}, ""},
+        {"Bevel1", "Panel3", {22, 32, 209, 3}, ""},
+        {"Bevel2", "Panel3", {7, 39, 240, 84}, ""},
+        {"GroupBox1", "Panel3", {67, 127, 173, 67}, ""},
+        {"Label3", "GroupBox1", {16, 32, 121, 13}, ""},
+        {"Version", "GroupBox1", {16, 48, 145, 13}, ""},
+        {"Label4", "Panel1", {225, 266, 39, 13}, ""},
+        {"ReklamaGif", "Panel2", {2, 2, 253, 202}, ""},
+        {"Reklama1", "Panel2", {2, 2, 0, 202}, ""},
+        {"Reklama", "Panel2", {2, 2, 0, 202}, ""},
+        {"Image2", "Panel1", {67, 9, 132, 45}, "O programie ..."},
+        {"HelpButton", "Panel3", {16, 144, 41, 41}, "Wyświetla\r\npomoc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *control = box->findChild<QWidget *>(QLatin1String(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(c.parent));
+        EXPECT_EQ(control->geometry(), c.place);
+        EXPECT_EQ(TAboutBox::hintOf(control), QString::fromUtf8(c.hint));
+    }
+    // The e-mail link, Label1 and Label2 take the size of their text at their place.
+    EXPECT_EQ(box->ASLink1->pos(), QPoint(19, 265));
+    EXPECT_EQ(box->ASLink1->parentWidget(), box->Panel1);
+    EXPECT_EQ(TAboutBox::hintOf(box->ASLink1),
+              QStringLiteral("Wyślij pocztę do \r\nautora programu"));
+    EXPECT_EQ(box->ASLink1->caption(), QStringLiteral("zorvik@example.org"));
+    EXPECT_EQ(box->ASLink1->urlType(), TASLink::utMailto);
+    EXPECT_TRUE(box->ASLink1->transparent());
+    EXPECT_LT(box->ASLink1->geometry().right(), box->Label4->x());
+    EXPECT_EQ(box->Label1->pos(), QPoint(12, 41));
+    EXPECT_EQ(box->Label2->pos(), QPoint(16, 16));
+    // Stacking inside the central frame, from bottom to top.
+    const QObjectList order = box->Panel2->children();
+    EXPECT_LT(order.indexOf(box->ReklamaGif), order.indexOf(box->Reklama1));
+    EXPECT_LT(order.indexOf(box->Reklama1), order.indexOf(box->Reklama));
+    EXPECT_LT(order.indexOf(box->Reklama), order.indexOf(box->Panel3));
+
+    EXPECT_TRUE(box->informationView());
+    EXPECT_EQ(TAboutBox::captionOf(box->ver),
+              QStringLiteral("Zorvik ver. %1 compiled 2000.03.20").arg(BuildVersion()));
+    EXPECT_EQ(TAboutBox::captionOf(box->Label1), StatisticsText(settings, QLocale()));
+    EXPECT_EQ(box->Label1->text(), TAboutBox::captionOf(box->Label1).replace('\r', '\n'));
+    EXPECT_EQ(box->GroupBox1->title(), QStringLiteral(" Autor projektu: "));
+    for (QLabel *maker : {box->RxLabel2, box->Label2, box->Label3, box->Version})
+        EXPECT_FALSE(TAboutBox::captionOf(maker).isEmpty()) << maker->objectName().toStdString();
+    EXPECT_TRUE(box->Label4->text().isEmpty());
+
+    // Pictures: the animated logo, the help glyph, the bars (the right one mirrored)
+    // and the tray icon's first frame on both sides.
+    EXPECT_TRUE(box->Image2->hasPicture());
+    EXPECT_GT(box->Image2->frameCount(), 1);
+    EXPECT_TRUE(box->Image2->animate());
+    EXPECT_FALSE(TCheckWindow::glyphOf(box->HelpButton).isNull());
+    const QImage left = TCheckWindow::glyphOf(box->RxLeftButton).toImage();
+    ASSERT_FALSE(left.isNull());
+    EXPECT_EQ(TCheckWindow::glyphOf(box->RxRightButton).toImage(), left.mirrored(true, false));
+    EXPECT_NE(left, left.mirrored(true, false));
+    EXPECT_TRUE(box->RxLeftButton->isEnabled());
+    EXPECT_EQ(colorOf(box->Image1->pixmap()), QColor(Qt::red));
+    EXPECT_EQ(colorOf(box->Image3->pixmap()), QColor(Qt::red));
+    EXPECT_EQ(box->Timer1->interval(), 400);
+    EXPECT_TRUE(box->Timer1->isActive());
+}
+
+TEST_F(AboutBoxTest, TheStatisticsStayInsideTheirFrame)
+{
+    struct Case
+    {
+        const char *what;
+        QDate firstRun;
+        std::uint32_t counters;
+    };
+    const Case cases[] = {
+        {"an ordinary record", {2024, 9, 3}, 1342},
+        {"the longest month name", {2024, 10, 30}, 1342},
+        {"the largest counters", {2024, 5, 1}, 4294967295u},
+    };
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    int ordinarySize = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.FirstRunDate = toSettingsDate(QDateTime(c.firstRun, QTime(12, 0)));
+        settings.ClipboardChangeCount = c.counters;
+        open(20);
+        const QRect frame = box->Bevel2->geometry().adjusted(1, 1, -1, -1);
+        EXPECT_TRUE(frame.contains(box->Label1->geometry()))
+            << box->Label1->geometry().right() << "," << box->Label1->geometry().bottom();
+        const int size = box->Label1->font().pixelSize();
+        EXPECT_GE(size, 10);
+        if (ordinarySize == 0)
+            ordinarySize = size;
+        EXPECT_LE(size, ordinarySize); // only long texts get smaller
+        box->close();
+        settle();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(AboutBoxTest, AProgramFileWithoutVersionShowsTheBuildVersion)
+{
+    SetProgramFilePath(test::buildPath(QStringLiteral("lib/libzorvikspell.so")));
+    open(1);
+    SetProgramFilePath({});
+    EXPECT_EQ(TAboutBox::captionOf(box->ver),
+              QStringLiteral("Zorvik ver. %1 compiled 2000.03.20").arg(BuildVersion()));
+}
+
+TEST_F(AboutBoxTest, IconsTurnAndBarsBlinkInTheInformationView)
+{
+    AboutModule().IconFrame = 0;
+    open(21);
+    const QColor frames[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    // Each tick shows the current frame and moves on; the bars are grey when the next
+    // frame number is even.
+    for (int tick = 0; tick < 8; ++tick) {
+        box->Timer1Timer();
+        EXPECT_EQ(colorOf(box->Image1->pixmap()), frames[tick % 4]) << tick;
+        EXPECT_EQ(colorOf(box->Image3->pixmap()), frames[tick % 4]) << tick;
+        EXPECT_EQ(box->sideButtonsGrayed(), (tick + 1) % 2 == 0) << tick;
+    }
+    // Grey is the glyph's look while the mouse is elsewhere; under the mouse it has its
+    // colours.
+    const QSize size = TCheckWindow::glyphOf(box->RxLeftButton).size();
+    const QImage normal = box->RxLeftButton->icon().pixmap(size, QIcon::Normal).toImage();
+    const QImage active = box->RxLeftButton->icon().pixmap(size, QIcon::Active).toImage();
+    bool coloured = false;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor n = normal.pixelColor(x, y);
+            EXPECT_TRUE(n.red() == n.green() && n.green() == n.blue());
+            const QColor a = active.pixelColor(x, y);
+            coloured = coloured || (a.alpha() > 0 && (a.red() != a.blue()));
+        }
+    }
+    EXPECT_TRUE(coloured);
+
+    // In the advert view the bars stay grey.
+    box->RxRightButtonClick();
+    for (int tick = 0; tick < 4; ++tick) {
+        box->Timer1Timer();
+        EXPECT_TRUE(box->sideButtonsGrayed()) << tick;
+    }
+}
+
+TEST_F(AboutBoxTest, AClickOnAlmostAnyPartCloses)
+{
+    struct Case
+    {
+        const char *control;
+        QPoint point; // (-1, -1): the centre
+        Qt::MouseButton button;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Panel1", {1, 1}, Qt::LeftButton, true},
+        {"Panel1", {136, 275}, Qt::LeftButton, true},
+        {"Image1", {-1, -1}, Qt::LeftButton, true},
+        {"Image3", {-1, -1}, Qt::LeftButton, true},
+        {"Panel2", {1, 100}, Qt::LeftButton, true},
+        {"Panel3", {248, 198}, Qt::LeftButton, true},
+        {"ver", {-1, -1}, Qt::LeftButton, true},
+        {"RxLabel2", {-1, -1}, Qt::LeftButton, true},
+        {"Label1", {5, 5}, Qt::LeftButton, true},
+        {"GroupBox1", {3, 60}, Qt::LeftButton, true},
+        {"Label2", {5, 5}, Qt::LeftButton, true},
+        {"Label3", {-1, -1}, Qt::LeftButton, true},
+        {"Version", {-1, -1}, Qt::LeftButton, true},
+        {"Panel3", {248, 198}, Qt::RightButton, false},
+        {"Panel3", {248, 198}, Qt::MiddleButton, false},
+        {"Label4", {-1, -1}, Qt::LeftButton, false},
+        {"Bevel2", {3, 80}, Qt::LeftButton, false},
+        {"Image2", {-1, -1}, Qt::LeftButton, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.control) + (c.closes ? " closes" : " stays"));
+        open(21);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        auto *control = box->findChild<QWidget *>(QLatin1String(c.control));
+        ASSERT_NE(control, nullptr);
+        clickAt(box, control, c.point, c.button);
+        settle();
+        EXPECT_EQ(box.isNull(), c.closes);
+        EXPECT_EQ(AboutBox.isNull(), c.closes);
+        if (box)
+            box->close();
+        settle();
+    }
+}
+
+TEST_F(AboutBoxTest, TheAddressOpensANewMailAndTheBoxStays)
+{
+    QList<QUrl> opened;
+    platform::ShellOpen::setHandler([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    open(21);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    clickAt(box, box->ASLink1);
+    settle();
+    platform::ShellOpen::setHandler({});
+    ASSERT_FALSE(box.isNull());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("mailto:zorvik@example.org")));
+}
+
+TEST_F(AboutBoxTest, EscapeClosesAndOtherKeysDoNot)
+{
+    open(21);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A}) {
+        QTest::keyClick(box, key);
+        settle();
+        ASSERT_FALSE(box.isNull()) << key;
+        EXPECT_TRUE(box->isVisible()) << key;
+    }
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(AboutBox.isNull()); // at once, before the box is deleted
+    settle();
+    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(AboutBox.isNull());
+}
+
+TEST_F(AboutBoxTest, TheTrayItemsCloseAnOpenBox)
+{
+    CloseAboutBox(); // none open: nothing happens
+    open(21);
+    CloseAboutBox();
+    settle();
+    EXPECT_TRUE(box.isNull());
+}
+
+TEST_F(AboutBoxTest, HelpClosesTheBoxAndOpensTheHelpPage)
+{
+    QList<QUrl> opened;
+    platform::ShellOpen::setHandler([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    const QString installed = test::buildPath(QStringLiteral("bin/help"));
+    platform::HelpFile::setFolder(installed);
+    open(21);
+    QTest::mouseClick(box->HelpButton, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(box.isNull());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(installed + QStringLiteral("/zorvik.html")));
+    // The page beside the program is our Polish help.
+    const QString page = QString::fromUtf8(test::readFileBytes(opened[0].toLocalFile()));
+    EXPECT_TRUE(page.contains(QStringLiteral("<html lang=\"pl\">")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Okno sprawdzania")));
+    EXPECT_TRUE(page.contains(QStringLiteral("Okno &bdquo;O programie&rdquo;")));
+
+    // Without the page the user is told so, and nothing is opened.
+    std::vector<MessageBox::Request> boxes;
+    MessageBox::setHandler([&boxes](const MessageBox::Request &r) {
+        boxes.push_back(r);
+        return MessageBox::Ok;
+    });
+    QTemporaryDir empty;
+    platform::HelpFile::setFolder(empty.path());
+    open(21);
+    QTest::mouseClick(box->HelpButton, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(box.isNull());
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Informacja"));
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Nie można otworzyć pliku pomocy\r")));
+
+    MessageBox::setHandler({});
+    platform::HelpFile::setFolder({});
+    platform::ShellOpen::setHandler({});
+}
