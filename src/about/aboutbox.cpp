@@ -158,7 +158,7 @@ void CloseAboutBox()
         AboutBox->close();
 }
 
-TAboutBox::TAboutBox(const TSettings &settings, QList<QPixmap> trayIcons, QWidget *parent,
+TAboutBox::TAboutBox(const TSettings &settings, QList<QIcon> trayIcons, QWidget *parent,
                      TAboutBoxServices services)
     : QDialog(parent), m_settings(settings), m_trayIcons(std::move(trayIcons)),
       m_services(std::move(services))
@@ -299,7 +299,8 @@ bool TAboutBox::informationView() const
 
 void TAboutBox::setTrayIcon(std::uint8_t frame)
 {
-    const QPixmap icon = frame < m_trayIcons.size() ? m_trayIcons[frame] : QPixmap();
+    const QPixmap icon =
+        frame < m_trayIcons.size() ? m_trayIcons[frame].pixmap(Image1->size()) : QPixmap();
     Image1->setPixmap(icon);
     Image3->setPixmap(icon);
 }

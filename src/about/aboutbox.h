@@ -13,9 +13,9 @@
 //           AboutBox->raise();
 //           AboutBox->activateWindow();
 //       } else {
-//           auto *box = new TAboutBox(Settings, trayIconFrames); // frames: the tray
-//           if (isVisible())                                       // animation's four
-//               FormClose();                                       // icons
+//           auto *box = new TAboutBox(Settings, IconAnimation->frames());
+//           if (isVisible())
+//               FormClose();
 //           box->exec(); // returns when the box has closed; it deletes itself
 //       }
 //       DialogOpen = false;
@@ -36,8 +36,8 @@
 #include "settings/settings.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QPointer>
 
 #include <cstdint>
@@ -79,8 +79,8 @@ public:
     static constexpr auto SideHint = u"Obejrzyj reklamy i ...\r... sam się zareklamuj !!!";
 
     // `settings`: the record whose statistics the box shows; `trayIcons`: the tray
-    // icon's animation frames (four), shown in turn beside the logo.
-    TAboutBox(const TSettings &settings, QList<QPixmap> trayIcons, QWidget *parent = nullptr,
+    // icon's animation frames (four), shown in turn beside the logo at 32x32.
+    TAboutBox(const TSettings &settings, QList<QIcon> trayIcons, QWidget *parent = nullptr,
               TAboutBoxServices services = {});
     ~TAboutBox() override;
 
@@ -150,7 +150,7 @@ private:
     void waitStep(std::uint32_t since) const;
 
     const TSettings &m_settings;
-    QList<QPixmap> m_trayIcons;
+    QList<QIcon> m_trayIcons;
     TAboutBoxServices m_services;
     bool m_shown = false;
     bool m_closed = false;

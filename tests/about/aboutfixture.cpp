@@ -14,7 +14,7 @@ void AboutBoxTest::SetUp()
          {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow)}) {
         QPixmap frame(32, 32);
         frame.fill(color);
-        trayIcons.append(frame);
+        trayIcons.append(QIcon(frame));
     }
     settings.FirstRunDate = toSettingsDate(QDateTime(QDate(2000, 3, 20), QTime(12, 0)));
     settings.RunCount = 7;

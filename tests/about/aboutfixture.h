@@ -29,7 +29,7 @@ protected:
     static QColor colorOf(const QPixmap &pixmap);
 
     TSettings settings;
-    QList<QPixmap> trayIcons;
+    QList<QIcon> trayIcons;
     QPointer<TAboutBox> box;
 
     // The fake clock: every reading moves it on by `tickStep` ms; `onTick` sees each.

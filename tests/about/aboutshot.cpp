@@ -20,8 +20,10 @@ int main(int argc, char **argv)
     settings.RunCount = argc > 1 ? QByteArray(argv[1]).toUInt() : 27;
     settings.ClipboardChangeCount = 1342;
     settings.CorrectedWordCount = 218;
-    const QPixmap icon = QIcon(QStringLiteral(":/program/ICON/MAINICON")).pixmap(32, 32);
-    auto *box = new TAboutBox(settings, {icon, icon, icon, icon});
+    QList<QIcon> frames; // the tray icon's animation
+    for (int k = 0; k < 4; ++k)
+        frames << QIcon(QStringLiteral(":/program/ICON/ANIM%1").arg(k));
+    auto *box = new TAboutBox(settings, frames);
     QTimer::singleShot(0, [] {
         std::puts("shown");
         std::fflush(stdout);
