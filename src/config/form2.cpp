@@ -40,6 +40,8 @@ bool TForm2::DictModified = false;
 
 namespace {
 constexpr std::uint32_t clGray = 0x808080;
+// The author's address, as the about box shows it.
+constexpr auto AuthorAddress = u"zorvik@example.org";
 constexpr std::uint32_t clBtnFace = SystemColor(15);
 } // namespace
 
@@ -87,7 +89,7 @@ void TForm2::createFrame()
     ASLink1 = new TASLink(this);
     ASLink1->setObjectName(QStringLiteral("ASLink1"));
     ASLink1->setGeometry(11, 249, 82, 14);
-    ASLink1->setCaption(QString::fromUtf16(AuthorEmail)); // sized to the caption
+    ASLink1->setCaption(QString::fromUtf16(AuthorAddress)); // sized to the caption
     TCheckWindow::setHint(ASLink1, QStringLiteral("Wyślij pocztę do \r\nautora programu"));
     connect(Ok, &QToolButton::clicked, this, &TForm2::OkClick);
 

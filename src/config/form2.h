@@ -34,8 +34,6 @@ class TSimpleCombo;
 class TSpinButton;
 class TTrayItemCombo;
 
-inline constexpr auto AuthorEmail = u"zorvik@example.org";
-
 class TForm2 : public QDialog
 {
     Q_OBJECT
