@@ -5,20 +5,17 @@
 // screen; a click on almost any part of it or Escape closes it.
 //
 // How the main form uses it (the box is created on demand, shown modally and deletes
-// itself when it closes; the process-wide reference AboutBox holds it meanwhile):
+// itself when it closes; the process-wide reference AboutBox holds it meanwhile and is
+// empty from the moment it closes). zorvik_monitor links zorvik_about.
 //
-//   About1Click (tray item "O &programie", also AboutTimerTimer on every tenth start):
-//       DialogOpen = true;
+//   About1Click (tray item "O &programie"; AboutTimerTimer calls it on every tenth
+//   start), inside the form's showDialogFromTray (DialogOpen set, check window closed):
 //       if (AboutBox) {
 //           AboutBox->raise();
 //           AboutBox->activateWindow();
 //       } else {
-//           auto *box = new TAboutBox(Settings, IconAnimation->frames());
-//           if (isVisible())
-//               FormClose();
-//           box->exec(); // returns when the box has closed; it deletes itself
-//       }
-//       DialogOpen = false;
+//           (new TAboutBox(Settings, IconAnimation->frames()))->exec();
+//       }   // exec returns when the box has closed; the box deletes itself
 //
 //   Zamknij1Click and Opcje1Click, before they go on: CloseAboutBox();
 //
@@ -30,7 +27,8 @@
 //
 // The box reads the settings record it is given (the live one of the main form) and
 // never writes it. RunCount must already count the current start: when it is a
-// multiple of 10 the box opens showing an advert.
+// multiple of 10 the box opens showing an advert. The help button opens the page
+// help/zorvik.html beside the program.
 
 #include "about/adverts.h"
 #include "settings/settings.h"
