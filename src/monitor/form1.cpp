@@ -156,7 +156,7 @@ void TForm1::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    SaveConf();
+    SaveConfAtEnd();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

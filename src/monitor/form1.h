@@ -44,8 +44,14 @@ public:
     // record) and applies it to the window, the menu and the tray icon.
     void LoadConf();
     // Refreshes the geometry fields from the window and writes the file; a failed
-    // write is reported in a box. False when the file could not be written.
+    // write is reported in a box. False when the file could not be written; the record
+    // in memory then stays the newer one, and LoadConf applies it instead of the file.
     bool SaveConf();
+    // The save at the end of the program or of the session (FormDestroy): a failure is
+    // logged, never shown in a box, which nobody would answer after the message loop.
+    bool SaveConfAtEnd();
+    // The last save failed: the file holds older settings than the record in memory.
+    bool recordUnsaved() const { return m_recordUnsaved; }
     // The language's proofing tools are registered (its own key, no fall-back).
     bool LangIsInRegistry(std::uint16_t language) const;
 
@@ -160,6 +166,8 @@ private:
     bool m_hintsEnabled = true;
     bool m_terminationRequested = false;
     bool m_settingsLoaded = false; // LoadConf has run once: later calls are reloads
+    bool m_recordUnsaved = false;  // the last save failed
+    bool writeRecord(bool failureInBox);
     bool m_destroyed = false;
     int m_skTicks = 0;
     bool m_trayHostAtShow = false; // a tray was there when the icon was first shown

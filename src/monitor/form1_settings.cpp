@@ -65,11 +65,12 @@ void TForm1::LoadConf()
     const QString path = QString::fromUtf16(SettingsFileName);
     const SettingsFileRead file = readSettingsFile(path);
     const bool whole = file.readable && file.bytes.size() >= static_cast<qsizetype>(SettingsSize);
-    if (m_settingsLoaded && !whole) {
-        // A reload that finds no whole file (its save failed, or it went away): the
-        // record in memory holds the user's latest settings, so it stays.
-        qCWarning(lcMonitor, "%s is missing or unreadable; the settings in memory stay",
-                  qUtf8Printable(path));
+    if (m_settingsLoaded && (m_recordUnsaved || !whole)) {
+        // A reload after a failed save, or one that finds no whole file: the record in
+        // memory holds the user's latest settings, so it stays and is applied as it is.
+        qCWarning(lcMonitor, "%s %s; the settings in memory stay", qUtf8Printable(path),
+                  m_recordUnsaved ? "holds older settings (the last save failed)"
+                                  : "is missing or unreadable");
         applySettings();
         return;
     }
@@ -132,6 +133,16 @@ void TForm1::applyHints()
 
 bool TForm1::SaveConf()
 {
+    return writeRecord(true);
+}
+
+bool TForm1::SaveConfAtEnd()
+{
+    return writeRecord(false);
+}
+
+bool TForm1::writeRecord(bool failureInBox)
+{
     // The editor's width is taken while the panel shows it; a collapsed panel keeps
     // the width it had, so that the next show brings it back.
     dockPanels();
@@ -141,9 +152,13 @@ bool TForm1::SaveConf()
     Settings.WindowTop = static_cast<std::uint16_t>(pos().y());
 
     QString error;
-    if (writeSettingsFile(QString::fromUtf16(SettingsFileName), Settings.toBytes(), &error))
+    m_recordUnsaved =
+        !writeSettingsFile(QString::fromUtf16(SettingsFileName), Settings.toBytes(), &error);
+    if (!m_recordUnsaved)
         return true;
     qCWarning(lcMonitor, "cannot write the settings: %s", qUtf8Printable(error));
+    if (!failureInBox)
+        return false;
     MessageBox::information(
         nullptr, QStringLiteral("Nie udało się zapisać ustawień w pliku Zorvik.ini.\r") + error,
         Informacja);

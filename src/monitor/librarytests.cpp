@@ -3,21 +3,36 @@
 #include "resourceconstants.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorvik {
 namespace {
-bool sizeIs(const QString &fileName, qint64 expected)
+// The library opens for reading and is a regular file of the expected size. A library
+// that cannot be read would pass a size test by its name and fail only later, when its
+// pictures or its content are needed.
+bool readableOfSize(const QString &fileName, qint64 expected)
 {
-    const QFileInfo info(TResourceLibrary::pathOf(fileName));
-    return info.isFile() && info.size() == expected;
+    const QByteArray path = QFile::encodeName(TResourceLibrary::pathOf(fileName));
+    // O_NONBLOCK: a FIFO by that name must not hold the start.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == expected;
+    ::close(fd);
+    return ok;
 }
 } // namespace
 
 bool ResourceLibrariesPass()
 {
-    return sizeIs(QString::fromUtf16(ZorvikLibraryName), resources::ZorvikDllSize) &&
-           sizeIs(QString::fromUtf16(AboutLibraryName), resources::AboutDllSize);
+    return readableOfSize(QString::fromUtf16(ZorvikLibraryName), resources::ZorvikDllSize) &&
+           readableOfSize(QString::fromUtf16(AboutLibraryName), resources::AboutDllSize);
 }
 
 std::optional<std::uint16_t> FileByteSum(const QString &path)

@@ -10,8 +10,9 @@
 
 namespace zorvik {
 
-// The size test of both libraries (Zorvik.dll first, About.dll only when it passes)
-// against the sizes of the libraries built with the program.
+// The start-up test of both libraries (Zorvik.dll first, About.dll only when it
+// passes): each opens for reading and has the size of the library built with the
+// program.
 bool ResourceLibrariesPass();
 // The file's bytes summed into a 16-bit total that wraps around, read in blocks of
 // 1000 bytes; empty when the file cannot be read.

@@ -72,13 +72,15 @@ int RunProgram(int argc, char **argv)
     // At logout the session manager may close the display right after asking for
     // the data; the settings are written then too.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, form.get(),
-                     [&form](QSessionManager &) { form->SaveConf(); });
+                     [&form](QSessionManager &) { form->SaveConfAtEnd(); });
 
     form->TrayHostTimer->start(); // a desktop without a tray is told so, once
     qCInfo(lcMonitor, "resident, hidden (start %u)", form->Settings.RunCount);
     const int rc = app.exec();
-    form.reset(); // FormDestroy: SaveConf
-    return rc;
+    form->FormDestroy(); // SaveConf, its failure logged
+    const bool saved = !form->recordUnsaved();
+    form.reset();
+    return saved ? rc : 1;
 }
 
 } // namespace zorvik

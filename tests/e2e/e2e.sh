@@ -87,6 +87,21 @@ sigterm_saves)
     [ "$(od -An -tu1 -j970 -N1 Zorvik.ini | tr -d ' ')" = 255 ] || fail "DefaultLanguage is not 255"
     ;;
 
+end_save_fails)
+    # The save at the end cannot write: the program says so on standard error and
+    # ends, with no box after its message loop and a status that tells the failure.
+    start_program ending
+    pid=$started
+    wait_for 30 is_resident ending || fail "the program did not come up"
+    rm Zorvik.ini && mkdir -p Zorvik.ini/taken || fail "cannot put a folder in the way"
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the program did not end after a failed save"
+    [ "$(status_of "$pid")" = 1 ] || fail "the failed save was not reported in the exit status"
+    box_shown && fail "a box is shown"
+    grep -q 'zorvik.platform.messagebox' "$root/ending.log" && fail "the failed save raised a box"
+    grep -q 'cannot write the settings: ' "$root/ending.log" || fail "the failed save was not logged"
+    ;;
+
 about_content)
     # Same size, other content: the start passes the size test, and the content test
     # of the 10-second timer ends the program at its second tick, saving the settings.

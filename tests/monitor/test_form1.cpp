@@ -17,11 +17,14 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using zorvik::test::readFileBytes;
@@ -32,6 +35,33 @@ using platform::MessageBox;
 
 namespace {
 const QString Ini = QStringLiteral("Zorvik.ini");
+
+// Collects the warnings of the monitor's logging category while it lives.
+class WarningCatcher
+{
+public:
+    WarningCatcher()
+    {
+        messages.clear();
+        m_previous = qInstallMessageHandler(&WarningCatcher::handler);
+    }
+    ~WarningCatcher() { qInstallMessageHandler(m_previous); }
+    int matching(const QString &start) const
+    {
+        return static_cast<int>(
+            std::count_if(messages.cbegin(), messages.cend(),
+                          [&](const QString &m) { return m.startsWith(start); }));
+    }
+    static inline QStringList messages;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+    {
+        if (type == QtWarningMsg && qstrcmp(ctx.category, "zorvik.monitor") == 0)
+            messages.append(msg);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
 } // namespace
 
 using Form1Test = Form1Fixture;
@@ -272,21 +302,81 @@ TEST_F(Form1Test, FailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{Ini});
 }
 
-TEST_F(Form1Test, ReloadAfterAFailedSaveKeepsTheSettingsInMemory)
+TEST_F(Form1Test, ReloadAfterAFailedSaveKeepsAndAppliesTheSettingsInMemory)
+{
+    enum Failure
+    {
+        DiskFull,
+        DiskFullFileGone,
+        ReadOnlyFile
+    };
+    for (const Failure failure : {DiskFull, DiskFullFileGone, ReadOnlyFile}) {
+        SCOPED_TRACE(int(failure));
+        ASSERT_TRUE(QFile::remove(Ini) || !QFile::exists(Ini));
+        boxes.clear();
+        auto form = std::make_unique<TForm1>();
+        const QByteArray old = readFileBytes(Ini);
+        // What the configuration dialog writes in place before its save.
+        form->Settings.RunCount = 57;
+        form->Settings.WordOkSound.setText(QStringLiteral("mine.wav"));
+        form->Settings.PopFontSize = 14;
+        {
+            std::optional<zorvik::test::FileSizeLimit> limit;
+            std::optional<zorvik::test::PermissionChecks> permissions;
+            if (failure == ReadOnlyFile) {
+                // chmod 444 on the file and its folder (root replaces a read-only file
+                // in a folder it may write).
+                const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+                ASSERT_TRUE(QFile::setPermissions(Ini, readOnly));
+                ASSERT_TRUE(QFile::setPermissions(QStringLiteral("."), readOnly | QFile::ExeOwner));
+                ASSERT_TRUE(permissions.emplace().active());
+            } else {
+                ASSERT_TRUE(limit.emplace(300).active());
+            }
+            if (failure == DiskFullFileGone) {
+                ASSERT_TRUE(QFile::remove(Ini));
+            }
+            EXPECT_FALSE(form->SaveConf());
+            EXPECT_TRUE(form->recordUnsaved());
+            form->LoadConf(); // as after the configuration dialog
+        }
+        EXPECT_EQ(form->Settings.RunCount, 57u);
+        EXPECT_EQ(form->Settings.WordOkSound.text(), QStringLiteral("mine.wav"));
+        EXPECT_EQ(form->Misspelling->font().pointSize(), 14); // applied
+        EXPECT_EQ(boxes.size(), 1u);                          // the failed save, told once
+        EXPECT_EQ(readFileBytes(Ini), failure == DiskFullFileGone ? QByteArray() : old);
+
+        // A later save that succeeds writes what the user confirmed.
+        ASSERT_TRUE(QFile::setPermissions(QStringLiteral("."),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QFile::setPermissions(Ini, QFile::ReadOwner | QFile::WriteOwner) ||
+                    failure == DiskFullFileGone);
+        EXPECT_TRUE(form->SaveConf());
+        EXPECT_FALSE(form->recordUnsaved());
+        TSettings saved;
+        saved.fromBytes(readFileBytes(Ini));
+        EXPECT_EQ(saved.RunCount, 57u);
+        EXPECT_EQ(saved.PopFontSize, 14);
+    }
+}
+
+TEST_F(Form1Test, FailedSaveAtTheEndIsLoggedWithoutABox)
 {
     auto form = std::make_unique<TForm1>();
-    form->Settings.RunCount = 57;
-    form->Settings.WordOkSound.setText(QStringLiteral("mine.wav"));
-    ASSERT_TRUE(QFile::remove(Ini));
+    const QByteArray old = readFileBytes(Ini);
+    form->Settings.RunCount = 99;
+    WarningCatcher warnings;
     {
         zorvik::test::FileSizeLimit limit(300);
         ASSERT_TRUE(limit.active());
-        EXPECT_FALSE(form->SaveConf());
-        form->LoadConf(); // as after the configuration dialog
+        form->FormDestroy();
+        EXPECT_TRUE(form->recordUnsaved());
+        form.reset(); // saves once only
     }
-    EXPECT_EQ(form->Settings.RunCount, 57u);
-    EXPECT_EQ(form->Settings.WordOkSound.text(), QStringLiteral("mine.wav"));
-    EXPECT_EQ(boxes.size(), 1u); // the failed save, told once
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(warnings.matching(QStringLiteral("cannot write the settings: ")), 1)
+        << qPrintable(warnings.messages.join(u'\n'));
+    EXPECT_EQ(readFileBytes(Ini), old);
 }
 
 TEST_F(Form1Test, EveryTenthStartArmsTheAboutTimer)

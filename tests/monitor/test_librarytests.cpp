@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zorvik;
 
 namespace {
@@ -95,7 +97,7 @@ TEST_F(ResourceLibraryTest, ConstantsDescribeTheBuiltLibraries)
     EXPECT_TRUE(AboutLibraryContentPasses());
 }
 
-TEST_F(ResourceLibraryTest, SizeTestFailsOnMissingOrResizedLibraries)
+TEST_F(ResourceLibraryTest, StartTestFailsOnMissingResizedOrUnreadableLibraries)
 {
     enum Damage
     {
@@ -103,13 +105,19 @@ TEST_F(ResourceLibraryTest, SizeTestFailsOnMissingOrResizedLibraries)
         MissingZorvik,
         MissingAbout,
         LongerAbout,
-        ShorterZorvik
+        ShorterZorvik,
+        UnreadableZorvik,
+        UnreadableAbout,
+        AboutIsAFifo
     };
     const std::pair<Damage, bool> cases[] = {{None, true},
                                              {MissingZorvik, false},
                                              {MissingAbout, false},
                                              {LongerAbout, false},
-                                             {ShorterZorvik, false}};
+                                             {ShorterZorvik, false},
+                                             {UnreadableZorvik, false},
+                                             {UnreadableAbout, false},
+                                             {AboutIsAFifo, false}};
     for (const auto &[damage, passes] : cases) {
         SCOPED_TRACE(int(damage));
         QTemporaryDir folder;
@@ -134,8 +142,22 @@ TEST_F(ResourceLibraryTest, SizeTestFailsOnMissingOrResizedLibraries)
         case ShorterZorvik:
             ASSERT_TRUE(zorvik.resize(zorvik.size() - 1));
             break;
+        case UnreadableZorvik:
+            ASSERT_TRUE(zorvik.setPermissions({}));
+            break;
+        case UnreadableAbout:
+            ASSERT_TRUE(about.setPermissions({}));
+            break;
+        case AboutIsAFifo:
+            // Of the right size to a size test that follows the name; never opened.
+            ASSERT_TRUE(about.remove());
+            ASSERT_EQ(::mkfifo(QFile::encodeName(about.fileName()).constData(), 0644), 0);
+            break;
         }
         TResourceLibrary::setFolder(folder.path());
+        // Mode 000 keeps also root out.
+        test::PermissionChecks permissions;
+        ASSERT_TRUE(permissions.active());
         EXPECT_EQ(ResourceLibrariesPass(), passes);
     }
 }

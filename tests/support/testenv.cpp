@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -87,6 +91,40 @@ FileSizeLimit::~FileSizeLimit()
     const rlimit saved{m_saved[0], m_saved[1]};
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+bool capabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+constexpr unsigned FileAccessOverride = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+} // namespace
+
+PermissionChecks::PermissionChecks()
+{
+    __user_cap_data_struct data[2]{};
+    if (!capabilities(data, false))
+        return;
+    m_savedEffective = data[0].effective;
+    if ((data[0].effective & FileAccessOverride) == 0) {
+        m_active = true;
+        return;
+    }
+    data[0].effective &= ~FileAccessOverride;
+    m_changed = m_active = capabilities(data, true);
+}
+
+PermissionChecks::~PermissionChecks()
+{
+    if (!m_changed)
+        return;
+    __user_cap_data_struct data[2]{};
+    if (capabilities(data, false)) {
+        data[0].effective = m_savedEffective;
+        capabilities(data, true);
+    }
 }
 
 QString sourcePath(const QString &relative)

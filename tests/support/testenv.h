@@ -42,6 +42,25 @@ private:
     bool m_active = false;
 };
 
+// While it lives, file permissions hold for this thread also when it runs as root: the
+// capabilities that let root read and write any file (CAP_DAC_OVERRIDE,
+// CAP_DAC_READ_SEARCH) are off, so that a file with mode 000 cannot be read and one
+// with mode 444 cannot be written. Without those capabilities it changes nothing.
+class PermissionChecks
+{
+public:
+    PermissionChecks();
+    ~PermissionChecks();
+    PermissionChecks(const PermissionChecks &) = delete;
+    PermissionChecks &operator=(const PermissionChecks &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    unsigned m_savedEffective = 0;
+    bool m_changed = false;
+    bool m_active = false;
+};
+
 // Paths into the source and build trees.
 QString sourcePath(const QString &relative);
 QString buildPath(const QString &relative);
