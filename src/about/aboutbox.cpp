@@ -19,11 +19,14 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+
+Q_LOGGING_CATEGORY(lcAbout, "zorvik.about")
 
 namespace zorvik {
 
@@ -348,6 +351,10 @@ void TAboutBox::FormShow()
         disableAdverts();
     else if (m_settings.RunCount % 10 == 0)
         RxRightButtonClick();
+    // One line for scripts that drive the program from outside.
+    qCInfo(lcAbout, "shown: %s",
+           informationView() ? "information view"
+                             : qUtf8Printable(QStringLiteral("advert ") + Label4->text()));
 }
 
 void TAboutBox::fitStatistics()
@@ -375,6 +382,7 @@ void TAboutBox::disableAdverts()
 void TAboutBox::FormClose()
 {
     m_closed = true;
+    qCInfo(lcAbout, "closed");
     // The box goes with its closing (deleted as soon as the loop runs again).
     if (AboutBox == this)
         AboutBox = nullptr;
