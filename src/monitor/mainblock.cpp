@@ -10,13 +10,34 @@
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 
+#include "registration/registration.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QTimer>
 
 #include <memory>
 
 namespace zorvik {
+namespace {
+// Dictionaries installed since the last start become languages of the program, as
+// `zorvik-proofing register` would make them; what is registered already stays.
+void registerInstalledDictionaries()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const proofing::TRegistrationReport report =
+        proofing::RegisterInstalledDictionaries(QCoreApplication::applicationDirPath());
+    if (!report.error.isEmpty())
+        qCWarning(lcMonitor, "dictionaries: %s", qUtf8Printable(report.error));
+    qCInfo(
+        lcMonitor, "dictionaries: %d registered now, %d in place, %d of other programs (%lld ms)",
+        report.count(proofing::TRegistration::Registered),
+        report.count(proofing::TRegistration::Unchanged),
+        report.count(proofing::TRegistration::KeptOther), static_cast<long long>(timer.elapsed()));
+}
+} // namespace
 
 int RunProgram(int argc, char **argv)
 {
@@ -42,6 +63,8 @@ int RunProgram(int argc, char **argv)
         qCWarning(lcMonitor, "cannot create the running marker %s; starting without it",
                   qUtf8Printable(platform::SingleInstanceLock::lockFilePath(
                       QString::fromUtf16(RunningMarkerName))));
+
+    registerInstalledDictionaries();
 
     // The application: title, help file, icon. The form only hides on close, so
     // closing windows never ends the program.

@@ -335,6 +335,37 @@ ParseResult parse(const QByteArray &bytes)
     return result;
 }
 
+// Sets string values of the key `parts`, creating it when missing; true when the
+// document changed.
+bool setStrings(Document &doc, const QStringList &parts,
+                const QList<QPair<QString, QString>> &values)
+{
+    auto [key, changed] = doc.create(parts);
+    for (const auto &[name, data] : values) {
+        if (Value *v = key->find(name)) {
+            if (v->isString && v->data == data)
+                continue;
+            v->data = data;
+            v->isString = true;
+        } else {
+            key->values.append(Value{name, data, true});
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+// The key `parts` exists and holds every value.
+bool holdsStrings(Document &doc, const QStringList &parts,
+                  const QList<QPair<QString, QString>> &values)
+{
+    Key *key = doc.find(parts);
+    return key && std::all_of(values.cbegin(), values.cend(), [&](const auto &nv) {
+               const Value *v = key->find(nv.first);
+               return v && v->isString && v->data == nv.second;
+           });
+}
+
 bool lessParts(const QStringList &a, const QStringList &b)
 {
     const qsizetype n = std::min(a.size(), b.size());
@@ -641,6 +672,26 @@ RegistryKey Registry::createKey(QStringView path)
     return RegistryKey(m_store, parts.join(u'\\'));
 }
 
+bool Registry::writeKeys(const QList<RegistryWrite> &writes)
+{
+    QList<QStringList> parts;
+    for (const RegistryWrite &w : writes)
+        parts.append(splitPath(w.keyPath));
+    if (m_store->refresh()) {
+        bool same = true;
+        for (qsizetype i = 0; i < writes.size() && same; ++i)
+            same = holdsStrings(m_store->doc, parts[i], writes[i].values);
+        if (same)
+            return true;
+    }
+    return m_store->update([&](Document &doc) {
+        bool changed = false;
+        for (qsizetype i = 0; i < writes.size(); ++i)
+            changed |= setStrings(doc, parts[i], writes[i].values);
+        return changed;
+    });
+}
+
 // --- RegistryKey ---
 
 RegistryKey::RegistryKey(std::shared_ptr<detail::RegistryStore> store, QString path)
@@ -678,30 +729,9 @@ bool RegistryKey::writeStrings(const QList<QPair<QString, QString>> &values)
     }
     const QStringList parts = splitPath(m_path);
     // Nothing to do when the file already holds every value.
-    if (m_store->refresh()) {
-        Key *key = m_store->doc.find(parts);
-        const bool same = key && std::all_of(values.cbegin(), values.cend(), [&](const auto &nv) {
-                              const Value *v = key->find(nv.first);
-                              return v && v->isString && v->data == nv.second;
-                          });
-        if (same)
-            return true;
-    }
-    return m_store->update([&](Document &doc) {
-        auto [key, changed] = doc.create(parts);
-        for (const auto &[name, data] : values) {
-            if (Value *v = key->find(name)) {
-                if (v->isString && v->data == data)
-                    continue;
-                v->data = data;
-                v->isString = true;
-            } else {
-                key->values.append(Value{name, data, true});
-            }
-            changed = true;
-        }
-        return changed;
-    });
+    if (m_store->refresh() && holdsStrings(m_store->doc, parts, values))
+        return true;
+    return m_store->update([&](Document &doc) { return setStrings(doc, parts, values); });
 }
 
 void RegistryKey::close()

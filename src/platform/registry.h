@@ -28,6 +28,13 @@ struct RegistryStore;
 
 class RegistryKey;
 
+// String values for one key (Registry::writeKeys).
+struct RegistryWrite
+{
+    QString keyPath;
+    QList<QPair<QString, QString>> values;
+};
+
 class Registry
 {
 public:
@@ -52,6 +59,10 @@ public:
     // Opens a key, creating it and its parents when missing; the result is not open
     // when the key had to be created and the file could not be written.
     RegistryKey createKey(QStringView path);
+    // Writes the values of several keys, creating the keys that are missing, in one
+    // update of the file; false (and a warning in the log) when it cannot be written.
+    // When every key already holds its values, the file is not touched.
+    bool writeKeys(const QList<RegistryWrite> &writes);
 
 private:
     std::shared_ptr<detail::RegistryStore> m_store;

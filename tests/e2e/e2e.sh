@@ -102,6 +102,34 @@ end_save_fails)
     grep -q 'cannot write the settings: ' "$root/ending.log" || fail "the failed save was not logged"
     ;;
 
+registers_dictionaries)
+    # A new user's first start registers the installed dictionaries itself; a language
+    # whose dictionary came after the last registration is registered at the next start.
+    reg=$XDG_CONFIG_HOME/zorvik/registry.reg
+    section() { grep -qF "Proofing Tools\\Spelling\\$1\\Normal]" "$reg"; }
+    [ ! -e "$reg" ] || fail "a registry before the first start"
+    start_program first
+    pid=$started
+    wait_for 30 is_resident first || fail "the program did not come up"
+    for id in 1045 1033 2057 1031; do
+        section "$id" || fail "language $id is not registered"
+    done
+    grep -qxF '"Dictionary"="/usr/share/hunspell/pl_PL.dic"' "$reg" || fail "no Polish dictionary"
+    grep -qxF "\"Engine\"=\"$(readlink -f "$bindir/../lib/libzorvikspell.so")\"" "$reg" ||
+        fail "not the engine library of the build"
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the first start did not end"
+    # German as before hunspell-de-de was installed: no key.
+    awk '/Spelling\\1031\\Normal\]/ { skip = 1; next } /^\[/ { skip = 0 } !skip' "$reg" >"$root/reg" &&
+        cp "$root/reg" "$reg"
+    section 1031 && fail "German was not taken out"
+    start_program second
+    wait_for 30 is_resident second || fail "the second start did not come up"
+    section 1031 || fail "German was not registered at the next start"
+    grep -q 'zorvik.monitor: dictionaries: 1 registered now, 3 in place' "$root/second.log" ||
+        fail "the start did not say what it registered"
+    ;;
+
 about_content)
     # Same size, other content: the start passes the size test, and the content test
     # of the 10-second timer ends the program at its second tick, saving the settings.

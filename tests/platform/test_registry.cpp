@@ -151,6 +151,35 @@ TEST_F(RegistryTest, UnchangedWritesLeaveTheFileAloneAndOtherWritersAreSeen)
     EXPECT_TRUE(Registry(path()).openKey(u"\\SOFTWARE\\L").isOpen());
 }
 
+TEST_F(RegistryTest, SeveralKeysAreWrittenInOneUpdate)
+{
+    Registry registry(path());
+    ASSERT_TRUE(registry.createKey(u"\\SOFTWARE\\Old")
+                    .writeString(QStringLiteral("v"), QStringLiteral("0")));
+    const ino_t before = inodeOf(path());
+    const QList<zorvik::platform::RegistryWrite> writes = {
+        {QStringLiteral("\\SOFTWARE\\A\\Deep"),
+         {{QStringLiteral("x"), QStringLiteral("1")}, {QStringLiteral("y"), QStringLiteral("2")}}},
+        {QStringLiteral("SOFTWARE\\old"), {{QStringLiteral("V"), QStringLiteral("changed")}}},
+    };
+    ASSERT_TRUE(registry.writeKeys(writes));
+    const Registry fresh(path());
+    EXPECT_EQ(fresh.openKey(u"\\software\\a\\deep").readString(QStringLiteral("Y")),
+              QStringLiteral("2"));
+    EXPECT_EQ(fresh.openKey(u"\\SOFTWARE\\Old").readString(QStringLiteral("v")),
+              QStringLiteral("changed"));
+    // One value line per value: the key's spelling and the value's name are kept.
+    const QByteArray text = readFileBytes(path());
+    EXPECT_EQ(text.count("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]"), 1) << text.constData();
+    EXPECT_EQ(text.count("\"v\"=\"changed\""), 1) << text.constData();
+
+    // The same values again: the file is not touched.
+    const ino_t after = inodeOf(path());
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(registry.writeKeys(writes));
+    EXPECT_EQ(inodeOf(path()), after);
+}
+
 TEST_F(RegistryTest, UnwritableLocationFailsCleanly)
 {
     QFile blocker(dir.filePath(QStringLiteral("sub")));

@@ -1,5 +1,5 @@
 // zorvik-proofing run as a program against the real Debian dictionaries and small fixtures.
-#include "dictionaries.h"
+#include "registration/dictionaries.h"
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "platform/registry.h"

@@ -1,7 +1,7 @@
 // zorvik-proofing: registers the installed Hunspell dictionaries as the proofing
 // tools of the languages they serve, and lists what is registered.
 
-#include "dictionaries.h"
+#include "registration/registration.h"
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
@@ -19,12 +19,6 @@ namespace {
 
 using namespace zorvik;
 
-const QString SystemDictionaryFolder = QStringLiteral("/usr/share/hunspell");
-const QString EngineLibraryName = QStringLiteral("libzorvikspell.so");
-// Marks the keys this command wrote, so that it updates only those.
-const QString RegistrarValueName = QStringLiteral("Registrar");
-const QString RegistrarValue = QStringLiteral("zorvik-proofing");
-
 const char *const UsageText =
     "Usage:\n"
     "  zorvik-proofing register [--dir DIR]... [--engine PATH]\n"
@@ -38,11 +32,12 @@ const char *const UsageText =
     "          $XDG_DATA_HOME/zorvik/CUSTOM.DIC when none is set. Keys registered by\n"
     "          other programs are left alone; running it again changes nothing.\n"
     "          --engine PATH  the engine library (default: ../lib/libzorvikspell.so\n"
-    "                         beside this program)\n"
+    "                         or ../lib/zorvik/libzorvikspell.so beside this program)\n"
     "list      Prints the registered languages: identifier, name, dictionary, engine\n"
     "          and whether both files exist.\n"
     "\n"
-    "The registry is $XDG_CONFIG_HOME/zorvik/registry.reg.\n";
+    "The registry is $XDG_CONFIG_HOME/zorvik/registry.reg. The program zorvik registers\n"
+    "newly installed dictionaries itself at every start.\n";
 
 QTextStream &out()
 {
@@ -71,75 +66,49 @@ int registerDictionaries(const QStringList &dirs, std::optional<QString> engineA
             return fail(QStringLiteral("engine library not found: %1").arg(*engineArg));
         engine = QFileInfo(*engineArg).canonicalFilePath();
     } else {
-        const QString expected =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/") + EngineLibraryName;
-        if (!isFile(expected))
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        engine = proofing::FindEngineLibrary(programFolder);
+        if (engine.isEmpty())
             return fail(
                 QStringLiteral("engine library not found: %1 (build it or give --engine PATH)")
-                    .arg(QDir::cleanPath(expected)));
-        engine = QFileInfo(expected).canonicalFilePath();
+                    .arg(proofing::EngineLibraryCandidates(programFolder)
+                             .join(QStringLiteral(", "))));
     }
     for (const auto &dir : dirs) {
         if (!QFileInfo(dir).isDir())
             return fail(QStringLiteral("no such folder: %1").arg(dir));
     }
 
-    const proofing::TDictionaryScan scan =
-        proofing::findDictionaries(dirs + QStringList{SystemDictionaryFolder});
     platform::Registry registry;
-    bool failed = false;
-
-    for (const auto &found : scan.chosen) {
-        const QString keyPath = SpellingKeyPath(found.language);
-        const QString line =
-            QStringLiteral("%1 %2: %3").arg(found.language).arg(found.name, found.path);
-        if (const auto existing = registry.openKey(keyPath)) {
-            const bool ours = existing.readString(RegistrarValueName) == RegistrarValue;
-            const bool empty =
-                existing.readString(QString::fromUtf16(EngineValueName)).isEmpty() &&
-                existing.readString(QString::fromUtf16(DictionaryValueName)).isEmpty();
-            if (!ours && !empty) {
-                out() << line << " (kept the registration of another program)\n";
-                continue;
-            }
-            if (existing.readString(QString::fromUtf16(EngineValueName)) == engine &&
-                existing.readString(QString::fromUtf16(DictionaryValueName)) == found.path &&
-                ours) {
-                out() << line << " (unchanged)\n";
-                continue;
-            }
+    const proofing::TRegistrationReport report = proofing::RegisterDictionaries(
+        registry, dirs + QStringList{QString::fromUtf16(proofing::SystemDictionaryFolder)}, engine,
+        proofing::RegistrationPolicy::UpdateOwn);
+    for (const proofing::TRegistration &r : report.languages) {
+        out() << r.dictionary.language << ' ' << r.dictionary.name << ": " << r.dictionary.path;
+        switch (r.outcome) {
+        case proofing::TRegistration::Registered:
+            out() << " (registered)\n";
+            break;
+        case proofing::TRegistration::Unchanged:
+            out() << " (unchanged)\n";
+            break;
+        case proofing::TRegistration::KeptOther:
+            out() << " (kept the registration of another program)\n";
+            break;
+        case proofing::TRegistration::Failed:
+            out() << " (could not be written)\n";
+            break;
         }
-        platform::RegistryKey key = registry.createKey(keyPath);
-        const bool ok =
-            key && key.writeStrings({{QString::fromUtf16(EngineValueName), engine},
-                                     {QString::fromUtf16(DictionaryValueName), found.path},
-                                     {RegistrarValueName, RegistrarValue}});
-        if (!ok) {
-            failed = true;
-            out() << line << " (could not be written)\n";
-            continue;
-        }
-        out() << line << " (registered)\n";
     }
-    for (const auto &note : scan.notes)
+    for (const auto &note : report.notes)
         out() << note << '\n';
-    if (scan.chosen.isEmpty())
+    if (report.languages.isEmpty())
         out() << "No Hunspell dictionary found.\n";
-
-    platform::RegistryKey custom = OpenCustomDictionariesKey(registry);
-    const QString userDictValue = QString::fromUtf16(UserDictionaryValueName);
-    if (!custom)
-        return fail(QStringLiteral("cannot write the registry %1").arg(registry.filePath()));
-    if (custom.readString(userDictValue).isEmpty()) {
-        const QString path = UserDataUserDictionaryPath();
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return fail(
-                QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).absolutePath()));
-        if (!custom.writeString(userDictValue, path))
-            return fail(QStringLiteral("cannot write the registry %1").arg(registry.filePath()));
-        out() << "user dictionary: " << path << " (registered)\n";
-    }
-    if (failed)
+    if (!report.error.isEmpty())
+        return fail(report.error);
+    if (!report.userDictionary.isEmpty())
+        out() << "user dictionary: " << report.userDictionary << " (registered)\n";
+    if (report.failed())
         return fail(QStringLiteral("cannot write the registry %1").arg(registry.filePath()));
     return 0;
 }
