@@ -2,6 +2,8 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# make install / uninstall: where to (and DESTDIR, for a staging tree).
+PREFIX ?= /usr/local
 
 # Everything the build, the program, the tests and the benchmarks need.
 PACKAGES := build-essential cmake ninja-build pkg-config ccache \
@@ -13,9 +15,10 @@ PACKAGES := build-essential cmake ninja-build pkg-config ccache \
 	libcanberra-dev libcanberra-pulse libpulse-dev sound-theme-freedesktop \
 	pulseaudio pulseaudio-utils sox \
 	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \
-	man-db groff-base bsdextrautils time manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl
+	man-db groff-base bsdextrautils time manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl \
+	desktop-file-utils
 
-.PHONY: all deps configure build test bench run sanitize fuzz clean
+.PHONY: all deps configure build test bench run sanitize fuzz clean install uninstall
 
 all: build
 
@@ -23,7 +26,7 @@ deps:
 	@./tools/install-deps.sh $(PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -36,6 +39,15 @@ bench: build
 
 run: build
 	@./tools/run.sh $(BUILD)
+
+# The programs, the engine and resource libraries, sounds, help, desktop entry, icons,
+# manual pages and documents under $(PREFIX) (see desktop/CMakeLists.txt); uninstall
+# removes what install recorded.
+install: build
+	@./tools/install.sh "$(BUILD)" "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	@./tools/uninstall.sh "$(PREFIX)" "$(DESTDIR)"
 
 # Every test, the end-to-end ones included, under AddressSanitizer and UBSan.
 SANITIZE_BUILD ?= $(BUILD)-sanitize

@@ -1,5 +1,6 @@
 #include "mainblock.h"
 
+#include "monitor/commandline.h"
 #include "monitor/form1.h"
 #include "monitor/librarytests.h"
 
@@ -41,6 +42,9 @@ void registerInstalledDictionaries()
 
 int RunProgram(int argc, char **argv)
 {
+    // --help and --version end here: no display, no lock, no settings.
+    if (const auto status = HandleCommandLine(argc, argv, stdout))
+        return *status;
     // Message boxes need the application object, so it comes first.
     QApplication app(argc, argv);
     const QString informacja = QStringLiteral("Informacja");
