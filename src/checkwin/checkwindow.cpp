@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+Q_LOGGING_CATEGORY(lcCheckWin, "zorvik.checkwin", QtInfoMsg)
+
 namespace zorvik {
 namespace {
 constexpr char HintProperty[] = "hint";
@@ -296,6 +298,13 @@ void TCheckWindow::resizeEvent(QResizeEvent *event)
 bool TCheckWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Paint:
+        if (m_paintPending && watched == Panel1) {
+            m_paintPending = false;
+            qCDebug(lcCheckWin, "finding painted");
+            emit findingPainted();
+        }
+        break;
     case QEvent::Resize:
         if (watched == Panel1 || watched == TloPanel || watched == RichPanel)
             dockPanels();

@@ -10,6 +10,7 @@
 #include "engine/spelltypes.h"
 #include "settings/settings.h"
 
+#include <QLoggingCategory>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,8 @@ class QPixmap;
 class QTextEdit;
 class QTimer;
 class QToolButton;
+
+Q_DECLARE_LOGGING_CATEGORY(lcCheckWin)
 
 namespace zorvik {
 
@@ -206,8 +209,10 @@ public:
     void requestTermination() override;
 
 signals:
-    // A finding is on screen, and its suggestions are in the list.
+    // A finding is on screen; the window has painted it; its suggestions are in the
+    // list.
     void findingShown();
+    void findingPainted();
     void suggestionsFilled();
 
 protected:
@@ -254,6 +259,8 @@ private:
     // The button shown down by a shortcut key until ButtonTimer ends.
     QToolButton *m_pressed = nullptr;
     LineEnds m_lineEnds;
+    // A finding was shown and the window has not painted since.
+    bool m_paintPending = false;
     // The language whose character set the misspelling box and the list use.
     TLanguage m_shownLanguage = 0;
 };

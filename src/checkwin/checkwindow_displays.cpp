@@ -131,9 +131,13 @@ void TCheckWindow::ShowMisspelling(const QString &caption)
         show();
     raise();
     activateWindow();
+    m_paintPending = true;
+    qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
-    if (!suggestionsPending())
+    if (!suggestionsPending()) {
+        qCDebug(lcCheckWin, "suggestions filled");
         emit suggestionsFilled();
+    }
 }
 
 void TCheckWindow::ShowNotice(const QString &caption)
@@ -158,6 +162,8 @@ void TCheckWindow::ShowNotice(const QString &caption)
         raise();
         activateWindow();
     }
+    m_paintPending = true;
+    qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
 }
 
@@ -186,6 +192,8 @@ void TCheckWindow::ShowRepeatedWord()
         raise();
         activateWindow();
     }
+    m_paintPending = true;
+    qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
 }
 
@@ -241,6 +249,7 @@ void TCheckWindow::suggestionsReady(const QStringList &list, const QString &erro
     } else if (!merged.isEmpty()) {
         Variants->setCurrentRow(0);
     }
+    qCDebug(lcCheckWin, "suggestions filled");
     emit suggestionsFilled();
     if (!error.isEmpty())
         showSpellError(error);

@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-Q_LOGGING_CATEGORY(lcMonitor, "zorvik.monitor")
+Q_LOGGING_CATEGORY(lcMonitor, "zorvik.monitor", QtInfoMsg)
 
 // The program's own pictures are compiled into a static library; register them once.
 static void initProgramResources()
@@ -140,8 +140,6 @@ void TForm1::FormCreate()
         AboutTimer->start();
         qCInfo(lcMonitor, "AboutTimer armed at start %u", Settings.RunCount);
     }
-    if (Settings.RunCount == 1)
-        Opcje1Click(); // the very first start opens the configuration dialog, modally
     if (!Settings.EditorVisible)
         HideEditor();
     Label2->setTitle(QStringLiteral("&Propozycje"));

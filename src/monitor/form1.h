@@ -4,6 +4,7 @@
 // menu, timers. It is also the check window (TCheckWindow).
 
 #include "checkwin/checkwindow.h"
+#include "config/confighost.h"
 #include "monitor/traymenu.h"
 
 #include <QLoggingCategory>
@@ -31,7 +32,7 @@ class TrayAnimation;
 
 inline constexpr auto SettingsFileName = u"Zorvik.ini";
 
-class TForm1 : public TCheckWindow
+class TForm1 : public TCheckWindow, public IConfigHost
 {
     Q_OBJECT
 public:
@@ -42,11 +43,11 @@ public:
 
     // Reads "Zorvik.ini" from the current folder (or builds and writes the first-run
     // record) and applies it to the window, the menu and the tray icon.
-    void LoadConf();
+    void LoadConf() override;
     // Refreshes the geometry fields from the window and writes the file; a failed
     // write is reported in a box. False when the file could not be written; the record
     // in memory then stays the newer one, and LoadConf applies it instead of the file.
-    bool SaveConf();
+    bool SaveConf() override;
     // The save at the end of the program or of the session (FormDestroy): a failure is
     // logged, never shown in a box, which nobody would answer after the message loop.
     bool SaveConfAtEnd();
@@ -57,6 +58,10 @@ public:
 
     void FormCreate();
     void FormDestroy();
+
+    // IConfigHost: what the configuration dialog uses of the main form.
+    TSettings &ConfigSettings() override { return Settings; }
+    QPixmap TrayItemPicture(int tag) const override;
 
     // Clipboard intake. The first notice (for what the clipboard held at start) is
     // dropped, as are notices while a dialog opened from the tray menu is up and while
@@ -127,11 +132,13 @@ public:
     // Part of the tray icon, whose hint shows also while hints are off.
     static bool isTrayIconPart(const QObject *object);
 
-    // PLACEHOLDERS until the configuration dialog (TForm2) and the about box (TAboutBox)
-    // exist: Opcje1Click and About1Click call these with DialogOpen set where the form is
-    // created (or an open one brought to the front) and shown modally. They only log.
-    std::function<void()> OptionsDialogPlaceholder;
-    std::function<void()> AboutBoxPlaceholder;
+    // How Opcje1Click and About1Click open their dialog, with DialogOpen set: an open
+    // one is brought to the front; a new one is made, `beforeShow` is called (it closes
+    // the check window, abandoning its run, and for the options an open about box) and
+    // it is shown modally. The real dialogs unless tests put others here.
+    using DialogOpener = std::function<void(const std::function<void()> &beforeShow)>;
+    DialogOpener OpenOptionsDialog;
+    DialogOpener OpenAboutBox;
 
     // Timer handlers: Sk tests About.dll at its first tick and ends the program at
     // its second when the test failed; AboutTimer opens the about box.
@@ -156,9 +163,8 @@ private:
     void applyTrayState();
     void applyDefaultTrayItem();
     void applyHints();
-    // Opcje1Click and About1Click: DialogOpen set and the check window closed around a
-    // modal dialog.
-    void showDialogFromTray(const std::function<void()> &showModal);
+    // Opcje1Click and About1Click: DialogOpen set around the opening.
+    void showDialogFromTray(const DialogOpener &open, const std::function<void()> &beforeShow);
 
     void placeAtMouse();
 

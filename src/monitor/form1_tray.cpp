@@ -2,6 +2,8 @@
 // the icon's states and animation, the drawn menu's margin and item pictures.
 #include "form1.h"
 
+#include "config/form2.h"
+
 #include "monitor/trayanimation.h"
 #include "monitor/traymenu.h"
 
@@ -131,10 +133,13 @@ void TForm1::createTrayMenu()
     IconAnimation->setFrames(animationFrames());
     IconAnimation->setStaticIcon(applicationIcon());
 
-    OptionsDialogPlaceholder = [] {
-        qCInfo(lcMonitor, "PLACEHOLDER: the configuration dialog is not built yet");
+    OpenOptionsDialog = [this](const std::function<void()> &beforeShow) {
+        OpenConfigDialog(*this, beforeShow);
     };
-    AboutBoxPlaceholder = [] { qCInfo(lcMonitor, "PLACEHOLDER: the about box is not built yet"); };
+    OpenAboutBox = [](const std::function<void()> &beforeShow) {
+        (void)beforeShow;
+        qCInfo(lcMonitor, "PLACEHOLDER: the about box is not built yet");
+    };
 
     TrayHostTimer = new QTimer(this);
     TrayHostTimer->setObjectName(QStringLiteral("TrayHostTimer"));
@@ -305,27 +310,36 @@ void TForm1::JezykClick(QAction *slot)
 
 void TForm1::Opcje1Click()
 {
-    // Once the configuration dialog exists: an open one is only brought to the front; a
-    // new one also closes an open about box before it is shown modally.
-    showDialogFromTray(OptionsDialogPlaceholder);
+    showDialogFromTray(OpenOptionsDialog, [this] {
+        if (isVisible())
+            FormClose(); // the run in progress is abandoned
+    });
 }
 
 void TForm1::About1Click()
 {
-    showDialogFromTray(AboutBoxPlaceholder);
+    showDialogFromTray(OpenAboutBox, [this] {
+        if (isVisible())
+            FormClose();
+    });
 }
 
-void TForm1::showDialogFromTray(const std::function<void()> &showModal)
+void TForm1::showDialogFromTray(const DialogOpener &open, const std::function<void()> &beforeShow)
 {
     // Clipboard notices are dropped while the dialog is opened and shown. The flag goes
     // back to what it was, so that a call made while another dialog is open (and that
     // returns first) leaves it set.
     const bool wasOpen = DialogOpen;
     DialogOpen = true;
-    if (isVisible())
-        FormClose(); // the run in progress is abandoned
-    showModal();
+    if (open)
+        open(beforeShow);
     DialogOpen = wasOpen;
+}
+
+QPixmap TForm1::TrayItemPicture(int tag) const
+{
+    return tag >= 0 && tag < static_cast<int>(PicClip.size()) ? PicClip[static_cast<std::size_t>(tag)]
+                                                                : QPixmap();
 }
 
 void TForm1::Zamknij1Click()

@@ -7,6 +7,7 @@
 #include "engine/csapispeller.h"
 #include "engine/spellchecker.h"
 #include "platform/fonts.h"
+#include "platform/qttranslations.h"
 #include "platform/messagebox.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
@@ -77,6 +78,7 @@ int RunProgram(int argc, char **argv)
     app.setProperty("helpFile", QString::fromUtf16(HelpFileName));
     app.setWindowIcon(QIcon(QStringLiteral(":/program/ICON/MAINICON")));
     platform::installFontSubstitutes();
+    platform::InstallQtTranslations(); // Qt's own buttons and dialogs in Polish
     // The checker accepts the program's edit controls and drives the engine libraries
     // of the registered proofing tools.
     TSpellChecker::RegisterStandardEditClasses();
@@ -102,6 +104,10 @@ int RunProgram(int argc, char **argv)
                      [&form](QSessionManager &) { form->SaveConfAtEnd(); });
 
     form->TrayHostTimer->start(); // a desktop without a tray is told so, once
+    // The very first start opens the configuration dialog, as soon as the message loop
+    // runs: nothing is checked until a language is offered there and chosen.
+    if (form->Settings.RunCount == 1)
+        QTimer::singleShot(0, form.get(), &TForm1::Opcje1Click);
     qCInfo(lcMonitor, "resident, hidden (start %u)", form->Settings.RunCount);
     const int rc = app.exec();
     form->FormDestroy(); // SaveConf, its failure logged

@@ -1,6 +1,9 @@
 // Another program's copy, for the end-to-end tests: puts the UTF-8 text of a file on
 // the CLIPBOARD selection, marked secret as a password manager marks it when asked,
 // and keeps serving it until another program takes the clipboard.
+// It prints "copied SECONDS" once the text is offered, SECONDS on the monotonic clock
+// that Qt's "%{time boot}" log stamps use, so that a benchmark can time the program's
+// answer.
 // Usage: zorvik_clipcopy [--secret] FILE
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +11,7 @@
 #include <QMimeData>
 
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -33,7 +37,9 @@ int main(int argc, char **argv)
         if (!clipboard->ownsClipboard())
             QCoreApplication::quit();
     });
-    std::printf("copied\n");
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("copied %ld.%03ld\n", static_cast<long>(now.tv_sec), now.tv_nsec / 1000000);
     std::fflush(stdout);
     return app.exec();
 }

@@ -301,10 +301,12 @@ TEST_F(TrayTest, OptionsAndAboutKeepDialogOpenSetAndCloseTheCheckWindow)
         bool checkWindowVisible;
     };
     std::vector<Seen> options, about;
-    form->OptionsDialogPlaceholder = [&] {
+    form->OpenOptionsDialog = [&](const std::function<void()> &beforeShow) {
+        beforeShow();
         options.push_back({form->DialogOpen, form->isVisible()});
     };
-    form->AboutBoxPlaceholder = [&] {
+    form->OpenAboutBox = [&](const std::function<void()> &beforeShow) {
+        beforeShow();
         about.push_back({form->DialogOpen, form->isVisible()});
         // The options chosen from the tray while the about box is open.
         if (about.size() == 1)
@@ -369,8 +371,8 @@ TEST_F(TrayTest, DoubleClickRunsTheDefaultItem)
         s.TrayDefaultItem = c.trayDefaultItem;
         auto form = start(s);
         int options = 0, about = 0;
-        form->OptionsDialogPlaceholder = [&] { ++options; };
-        form->AboutBoxPlaceholder = [&] { ++about; };
+        form->OpenOptionsDialog = [&](const std::function<void()> &) { ++options; };
+        form->OpenAboutBox = [&](const std::function<void()> &) { ++about; };
         emit form->TrayIcon->activated(QSystemTrayIcon::DoubleClick);
         EXPECT_EQ(form->Settings.MonitorClipboard, c.watchingAfter);
         EXPECT_EQ(options, c.optionsCalls);

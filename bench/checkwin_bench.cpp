@@ -1,0 +1,191 @@
+// The check window against its slowest findings: for the 200 Polish misspellings of
+// the corpus whose suggestions take Hunspell longest, the time from the start of the
+// run to the window painted with the finding, and to the suggestion list filled,
+// against the time the suggestions alone take.
+//
+// Runs the real main form on Qt's offscreen platform with the engine library and
+// Debian's pl_PL dictionary, in temporary folders of its own.
+
+#include "benchsupport.h"
+
+#include "engine/csapispeller.h"
+#include "engine/proofingtools.h"
+#include "engine/spellchecker.h"
+#include "monitor/form1.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/resourcelibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+using namespace zorvik;
+
+namespace {
+
+constexpr TLanguage Polish = 1045;
+// The number of findings measured and of misspellings timed to choose them from.
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+const int Worst = envInt("ZORVIK_BENCH_FINDINGS", 200);
+const int Candidates = envInt("ZORVIK_BENCH_CANDIDATES", 500);
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// The words of the corpus that the checker flags as missing from the dictionary.
+QStringList misspellings(const QString &corpusPath)
+{
+    QProcess check;
+    check.start(QStringLiteral(ZORVIK_BINARY_DIR "/bin/zorvik-check"),
+                {QStringLiteral("--lang"), QStringLiteral("1045"), QStringLiteral("--list"), corpusPath});
+    check.waitForFinished(600000);
+    QStringList words;
+    std::set<QString> seen;
+    const QRegularExpression letters(QStringLiteral("^\\p{L}{4,}$"));
+    for (const QString &w : QString::fromUtf8(check.readAllStandardOutput()).split(u'\n')) {
+        if (letters.match(w).hasMatch() && seen.insert(w).second)
+            words << w;
+    }
+    return words;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir root;
+    for (const char *sub : {"work", "config", "data"})
+        QDir(root.path()).mkpath(QLatin1String(sub));
+    QDir::setCurrent(root.filePath(QStringLiteral("work")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    platform::MessageBox::setHandler([](const platform::MessageBox::Request &) {
+        return platform::MessageBox::Ok;
+    });
+    TResourceLibrary::setFolder(QStringLiteral(ZORVIK_BINARY_DIR "/bin"));
+    {
+        platform::Registry registry;
+        auto key = registry.createKey(SpellingKeyPath(Polish));
+        key.writeString(QStringLiteral("Engine"), QStringLiteral(ZORVIK_BINARY_DIR "/lib/libzorvikspell.so"));
+        key.writeString(QStringLiteral("Dictionary"), QStringLiteral("/usr/share/hunspell/pl_PL.dic"));
+        registry.createKey(CustomDictionariesKeyPath())
+            .writeString(QStringLiteral("1"), root.filePath(QStringLiteral("data/CUSTOM.DIC")));
+    }
+    TSpellChecker::RegisterStandardEditClasses();
+    UseCSAPISpellers();
+
+    // The slowest suggestions among the first misspellings of the corpus.
+    bench::corpus("pl.txt"); // made when missing
+    QStringList words = misspellings(QStringLiteral(ZORVIK_BINARY_DIR "/corpus/pl.txt"));
+    words = words.mid(0, Candidates);
+    std::vector<std::pair<double, QString>> timed;
+    {
+        TCSAPISpeller speller(Polish, nullptr, TSpellOptions{});
+        for (const QString &w : words) {
+            QStringList list;
+            QElapsedTimer t;
+            t.start();
+            speller.Suggest(w, list);
+            timed.emplace_back(t.nsecsElapsed() / 1e6, w);
+        }
+    }
+    std::sort(timed.begin(), timed.end(), std::greater<>());
+    timed.resize(std::min<std::size_t>(timed.size(), Worst));
+
+    // The record: Polish offered and chosen, the editor shown.
+    TSettings s;
+    s.MonitorClipboard = false;
+    s.ShowHints = true;
+    s.EditorVisible = true;
+    s.EditorWidth = 318;
+    s.PopFontSize = s.ListFontSize = 9;
+    s.EditFontSize = 8;
+    s.PopTextColor = s.ListTextColor = s.EditTextColor = clWindowText;
+    s.PopBackColor = s.ListBackColor = s.EditBackColor = clWindow;
+    s.PopMisspelledColor = clRed;
+    s.Languages[42] = Polish;
+    s.DefaultLanguage = 0;
+    QFile ini(QStringLiteral("Zorvik.ini"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(s.toBytes());
+    ini.close();
+    TForm1 form;
+
+    std::vector<double> shown, painted, filled, beyond, suggest;
+    for (const auto &[suggestMs, word] : timed) {
+        form.setEditorText(QStringLiteral("To jest zdanie ze słowem ") + word + QStringLiteral(" w środku."));
+        form.WordCount = 2;
+        bool isPainted = false;
+        bool isFilled = false;
+        QElapsedTimer t;
+        const auto c0 = QObject::connect(&form, &TCheckWindow::findingShown,
+                                         [&] { shown.push_back(t.nsecsElapsed() / 1e6); });
+        const auto c1 = QObject::connect(&form, &TCheckWindow::findingPainted, [&] {
+            if (!isPainted)
+                painted.push_back(t.nsecsElapsed() / 1e6);
+            isPainted = true;
+        });
+        const auto c2 = QObject::connect(&form, &TCheckWindow::suggestionsFilled, [&] {
+            filled.push_back(t.nsecsElapsed() / 1e6);
+            isFilled = true;
+        });
+        t.start();
+        form.StartCheck();
+        QElapsedTimer guard;
+        guard.start();
+        while ((!isPainted || !isFilled) && guard.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QObject::disconnect(c0);
+        QObject::disconnect(c1);
+        QObject::disconnect(c2);
+        if (!isPainted || !isFilled) {
+            std::fprintf(stderr, "no finding shown for %s\n", qPrintable(word));
+            form.FormClose();
+            continue;
+        }
+        suggest.push_back(suggestMs);
+        beyond.push_back(filled.back() - suggestMs);
+        form.CancelButtonClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (painted.empty()) {
+        std::fprintf(stderr, "no finding was measured\n");
+        return 1;
+    }
+    std::printf("check window, %zu slowest Polish findings of %d (suggestions %.0f..%.0f ms)\n",
+                painted.size(), static_cast<int>(words.size()), suggest.back(), suggest.front());
+    std::printf("  %-34s %8s %8s %8s\n", "", "median", "p95", "max");
+    auto row = [](const char *name, const std::vector<double> &v) {
+        std::printf("  %-34s %8.1f %8.1f %8.1f ms\n", name, percentile(v, 0.5), percentile(v, 0.95),
+                    *std::max_element(v.begin(), v.end()));
+    };
+    row("suggestions alone", suggest);
+    row("run start to finding shown", shown);
+    row("run start to window painted", painted);
+    row("run start to list filled", filled);
+    row("list filled beyond suggestions", beyond);
+    bool ok = bench::reportGoal("window painted, median (ms)", percentile(painted, 0.5), "<= 30",
+                                percentile(painted, 0.5) <= 30);
+    ok &= bench::reportGoal("list filled beyond the suggestions, median (ms)",
+                            percentile(beyond, 0.5), "<= 10", percentile(beyond, 0.5) <= 10);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The clipboard loop of the real program under Xvfb, timed from another process's copy:
+#   - to the check window painted with its finding, and to its suggestions filled,
+#     warm and with a cold dictionary (the first text after the start), Polish and
+#     English;
+#   - resident memory with Polish and English loaded, after 50 and 100 texts;
+#   - how the time to the first finding grows with the size of the text, 1 KB to 10 MB.
+# The copy is made by tests' zorvik_clipcopy, which prints its moment on the monotonic
+# clock; the program's debug log stamps its own moments on the same clock.
+# Usage: clipboard-bench.sh BUILD
+build=$(cd "${1:-build}" && pwd)
+case_name=bench
+bindir=$build/bin
+clipcopy=$build/tests/zorvik_clipcopy
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../tests/e2e/lib.sh
+source "$here/../tests/e2e/lib.sh"
+
+export LANG=pl_PL.UTF-8
+export QT_LOGGING_RULES='zorvik.checkwin.debug=true'
+export QT_MESSAGE_PATTERN='%{time boot} %{category}: %{message}'
+status=0
+
+# copy FILE: prints the moment of the copy (seconds)
+copy() {
+    local out=$root/copy.out
+    "$clipcopy" "$1" >"$out" 2>&1 &
+    pids+=($!)
+    copied() { grep -q '^copied ' "$out"; }
+    wait_for 20 copied || fail "zorvik_clipcopy did not copy"
+    awk '/^copied / {print $2}' "$out"
+}
+# moment N TEXT LOG: the moment of the N-th line of the log holding TEXT
+moment() { grep -F -- "$2" "$root/$3.log" | sed -n "${1}p" | awk '{print $1}'; }
+lines_of() { grep -cF -- "$1" "$root/$2.log"; }
+has_lines() { [ "$(lines_of "$2" "$3")" -ge "$1" ]; }
+check_window() { xdotool search --onlyvisible --name '^Zorvik' 2>/dev/null | head -n1; }
+window_gone() { [ -z "$(check_window)" ]; }
+close_window() {
+    xdotool windowfocus --sync "$(check_window)" key Escape
+    wait_for 20 window_gone || fail "Esc did not close the window"
+}
+ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
+median() { sort -n | awk '{v[NR] = $1} END { print v[int((NR + 1) / 2)] }'; }
+goal() { # goal LABEL VALUE LIMIT
+    local verdict=ok
+    (($2 <= $3)) || { verdict=MISSED; status=1; }
+    printf '%-58s %8s   goal <= %-8s %s\n' "$1" "$2 ms" "$3" "$verdict"
+}
+
+# one_text LOG FILE: copies FILE, waits for the finding and its list, closes the window;
+# prints "PAINTED_MS FILLED_MS"
+n_seen=0
+one_text() {
+    local log=$1 file=$2 at p f
+    at=$(copy "$file")
+    n_seen=$((n_seen + 1))
+    wait_for 120 has_lines "$n_seen" "finding painted" "$log" || fail "no finding painted for $file"
+    wait_for 120 has_lines "$n_seen" "suggestions filled" "$log" || fail "no suggestions for $file"
+    p=$(moment "$n_seen" "finding painted" "$log")
+    f=$(moment "$n_seen" "suggestions filled" "$log")
+    close_window
+    echo "$(ms "$at" "$p") $(ms "$at" "$f")"
+}
+
+offer_english_and_polish
+cp Zorvik.ini "$root/record"
+words_pl=(błendem zrobilem napisałes kturego wiecej dziekuje zaczełem rozumiem pszypadek jezyka
+    wogóle niewiem poprostu conajmniej napewno narazie wziąść poszłem włanczać tłumaczyc)
+words_en=(recieve seperate definately occured untill wich beleive acheive adress begining
+    calender collegue concious existance goverment happend independant knowlege neccessary occurence)
+
+for lang in pl en; do
+    cp "$root/record" Zorvik.ini
+    if [ $lang = pl ]; then put_bytes 970 1; words=("${words_pl[@]}"); else put_bytes 970 0; words=("${words_en[@]}"); fi
+    n_seen=0
+    start_program "run-$lang"
+    pid=$started
+    wait_for 30 is_resident "run-$lang" || fail "the program did not come up"
+    : >"$root/warm-$lang"
+    i=0
+    for w in "${words[@]}"; do
+        printf 'To jest zdanie ze słowem %s w środku.' "$w" >"$root/text.txt"
+        read -r p f < <(one_text "run-$lang" "$root/text.txt")
+        if [ $i = 0 ]; then cold_p=$p cold_f=$f; else echo "$p $f" >>"$root/warm-$lang"; fi
+        i=$((i + 1))
+    done
+    echo "== $lang: $((i - 1)) warm texts, one cold"
+    goal "$lang cold: copy to window painted (dictionary load included)" "$cold_p" 400
+    echo "   $lang cold: copy to list filled: $cold_f ms"
+    goal "$lang warm: copy to window painted, median" "$(cut -d' ' -f1 "$root/warm-$lang" | median)" 60
+    goal "$lang warm: copy to list filled, median" "$(cut -d' ' -f2 "$root/warm-$lang" | median)" 150
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the program did not end"
+done
+
+# Memory: Polish and English both loaded (a text in each, the language chosen in the
+# tray menu in between), then 100 texts.
+cp "$root/record" Zorvik.ini
+put_bytes 970 1
+n_seen=0
+start_program memory
+pid=$started
+wait_for 30 is_resident memory || fail "the program did not come up"
+icon_in_tray() {
+    local w inside
+    inside=$(windows_in_tree "$tray")
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        grep -qx "$(printf '0x%x' "$w")" <<<"$inside" && echo "$w"
+    done
+}
+embedded() { [ -n "$(icon_in_tray)" ]; }
+wait_for 20 embedded || fail "no icon in the tray"
+menu_count() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+choose_language() { # choose_language SLOT: the SLOT-th offered language (0 = English)
+    local before
+    before=$(menu_count)
+    xdotool mousemove --window "$(icon_in_tray | head -n1)" 8 8 click 3
+    menu_open() { [ "$(menu_count)" -gt "$before" ]; }
+    wait_for 10 menu_open || fail "the tray menu did not open"
+    xdotool key --delay 150 j
+    [ "$1" = 0 ] || xdotool key --delay 150 Down
+    xdotool key --delay 150 Return
+    menu_closed() { [ "$(menu_count)" -le "$before" ]; }
+    wait_for 10 menu_closed || fail "the tray menu stayed open"
+}
+rss() { awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"; }
+printf 'Jedno słowo z błendem.' >"$root/text.txt"
+one_text memory "$root/text.txt" >/dev/null
+choose_language 0
+printf 'One word recieved.' >"$root/text.txt"
+one_text memory "$root/text.txt" >/dev/null
+choose_language 1
+for k in $(seq 1 100); do
+    w=${words_pl[$((k % ${#words_pl[@]}))]}
+    printf 'Tekst numer %d ze słowem %s w środku.' "$k" "$w" >"$root/text.txt"
+    one_text memory "$root/text.txt" >/dev/null
+    [ "$k" = 50 ] && rss50=$(rss)
+done
+rss100=$(rss)
+echo "== memory: RSS after 50 texts ${rss50} MB, after 100 texts ${rss100} MB"
+goal "RSS after 100 texts (MB)" "$rss100" 80
+goal "RSS growth from text 50 to text 100 (MB)" "$((rss100 - rss50))" 0
+
+# Size: the error at the end of texts of growing size.
+echo "== size: copy to the window painted with an error at the end of the text"
+line='Zażółć gęślą jaźń, to jest zwykły polski tekst do sprawdzenia pisowni w programie.'
+for size in 1000 10000 100000 1000000 10000000; do
+    yes "$line" | head -c "$size" | sed '$d' >"$root/sized.txt"
+    echo "Koniec z błendem." >>"$root/sized.txt"
+    read -r p f < <(one_text memory "$root/sized.txt")
+    printf '   %9d bytes: painted after %6d ms, list after %6d ms\n' "$(stat -c %s "$root/sized.txt")" "$p" "$f"
+done
+exit $status
