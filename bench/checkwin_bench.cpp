@@ -53,8 +53,9 @@ double percentile(std::vector<double> v, double p)
 QStringList misspellings(const QString &corpusPath)
 {
     QProcess check;
-    check.start(QStringLiteral(ZORVIK_BINARY_DIR "/bin/zorvik-check"),
-                {QStringLiteral("--lang"), QStringLiteral("1045"), QStringLiteral("--list"), corpusPath});
+    check.start(
+        QStringLiteral(ZORVIK_BINARY_DIR "/bin/zorvik-check"),
+        {QStringLiteral("--lang"), QStringLiteral("1045"), QStringLiteral("--list"), corpusPath});
     check.waitForFinished(600000);
     QStringList words;
     std::set<QString> seen;
@@ -78,15 +79,16 @@ int main(int argc, char **argv)
     QDir::setCurrent(root.filePath(QStringLiteral("work")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    platform::MessageBox::setHandler([](const platform::MessageBox::Request &) {
-        return platform::MessageBox::Ok;
-    });
+    platform::MessageBox::setHandler(
+        [](const platform::MessageBox::Request &) { return platform::MessageBox::Ok; });
     TResourceLibrary::setFolder(QStringLiteral(ZORVIK_BINARY_DIR "/bin"));
     {
         platform::Registry registry;
         auto key = registry.createKey(SpellingKeyPath(Polish));
-        key.writeString(QStringLiteral("Engine"), QStringLiteral(ZORVIK_BINARY_DIR "/lib/libzorvikspell.so"));
-        key.writeString(QStringLiteral("Dictionary"), QStringLiteral("/usr/share/hunspell/pl_PL.dic"));
+        key.writeString(QStringLiteral("Engine"),
+                        QStringLiteral(ZORVIK_BINARY_DIR "/lib/libzorvikspell.so"));
+        key.writeString(QStringLiteral("Dictionary"),
+                        QStringLiteral("/usr/share/hunspell/pl_PL.dic"));
         registry.createKey(CustomDictionariesKeyPath())
             .writeString(QStringLiteral("1"), root.filePath(QStringLiteral("data/CUSTOM.DIC")));
     }
@@ -132,7 +134,8 @@ int main(int argc, char **argv)
 
     std::vector<double> shown, painted, filled, beyond, suggest;
     for (const auto &[suggestMs, word] : timed) {
-        form.setEditorText(QStringLiteral("To jest zdanie ze słowem ") + word + QStringLiteral(" w środku."));
+        form.setEditorText(QStringLiteral("To jest zdanie ze słowem ") + word +
+                           QStringLiteral(" w środku."));
         form.WordCount = 2;
         bool isPainted = false;
         bool isFilled = false;

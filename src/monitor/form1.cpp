@@ -2,6 +2,8 @@
 
 #include "monitor/librarytests.h"
 
+#include "about/adverts.h"
+
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "platform/clipboard.h"
@@ -176,7 +178,11 @@ void TForm1::SkTimer()
 {
     // First tick: the content test; second tick: end on a bad library, else stop.
     if (m_skTicks++ == 0) {
+        // An open about box holds About.dll: it lets go for the test and takes it again.
+        const bool held = ReleaseAdvertLibrary();
         AdLibraryBad = !AboutLibraryContentPasses();
+        if (held)
+            ReloadAdvertLibrary();
         if (AdLibraryBad)
             qCWarning(lcMonitor, "About.dll failed its content test");
         return;

@@ -2,6 +2,7 @@
 // the icon's states and animation, the drawn menu's margin and item pictures.
 #include "form1.h"
 
+#include "about/aboutbox.h"
 #include "config/form2.h"
 
 #include "monitor/trayanimation.h"
@@ -136,9 +137,15 @@ void TForm1::createTrayMenu()
     OpenOptionsDialog = [this](const std::function<void()> &beforeShow) {
         OpenConfigDialog(*this, beforeShow);
     };
-    OpenAboutBox = [](const std::function<void()> &beforeShow) {
-        (void)beforeShow;
-        qCInfo(lcMonitor, "PLACEHOLDER: the about box is not built yet");
+    OpenAboutBox = [this](const std::function<void()> &beforeShow) {
+        if (AboutBox) {
+            AboutBox->raise();
+            AboutBox->activateWindow();
+            return;
+        }
+        beforeShow();
+        // The box deletes itself when it closes.
+        (new TAboutBox(Settings, IconAnimation->frames()))->exec();
     };
 
     TrayHostTimer = new QTimer(this);
@@ -313,6 +320,7 @@ void TForm1::Opcje1Click()
     showDialogFromTray(OpenOptionsDialog, [this] {
         if (isVisible())
             FormClose(); // the run in progress is abandoned
+        CloseAboutBox();
     });
 }
 
@@ -338,13 +346,14 @@ void TForm1::showDialogFromTray(const DialogOpener &open, const std::function<vo
 
 QPixmap TForm1::TrayItemPicture(int tag) const
 {
-    return tag >= 0 && tag < static_cast<int>(PicClip.size()) ? PicClip[static_cast<std::size_t>(tag)]
-                                                                : QPixmap();
+    return tag >= 0 && tag < static_cast<int>(PicClip.size())
+               ? PicClip[static_cast<std::size_t>(tag)]
+               : QPixmap();
 }
 
 void TForm1::Zamknij1Click()
 {
-    // An open about box is closed first, once the about box exists.
+    CloseAboutBox();
     qCInfo(lcMonitor, "Zamknij: ending");
     requestTermination();
 }

@@ -7,8 +7,8 @@
 #include "engine/csapispeller.h"
 #include "engine/spellchecker.h"
 #include "platform/fonts.h"
-#include "platform/qttranslations.h"
 #include "platform/messagebox.h"
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 

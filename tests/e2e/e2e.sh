@@ -9,7 +9,10 @@ source "$(dirname "$0")/lib.sh"
 
 case $case_name in
 starts_hidden)
+    # After the first start (which opens the configuration dialog), a start shows
+    # nothing but its tray icon.
     start_tray
+    first_start
     before=$(windows_in_tree "$tray" | wc -l)
     start_program zorvik
     pid=$started

@@ -139,16 +139,24 @@ put_bytes() {
     done
 }
 byte_at() { od -An -tu1 -j"$1" -N1 Zorvik.ini | tr -d ' '; }
+# first_start: a first start in the working folder, ended in order: the configuration
+# dialog that it opens is left unanswered. Zorvik.ini then holds a record (start 1),
+# and later starts open no dialog.
+first_start() {
+    local first
+    start_program first
+    first=$started
+    wait_for 30 is_resident first || fail "the first start did not come up"
+    wait_for 30 grep -q 'zorvik.config: shown' "$root/first.log" || fail "the first start opened no configuration dialog"
+    kill -TERM "$first"
+    wait_for 20 has_exited "$first" || fail "the first start did not end"
+}
 # offer_english_and_polish: a record from a first start, with English (US) and Polish
 # offered and English the default, hints off; the dictionaries registered in this test's
 # registry.
 offer_english_and_polish() {
     "$bindir/zorvik-proofing" register >"$root/register.log" 2>&1 || fail "registering the dictionaries failed"
-    start_program first
-    local first=$started
-    wait_for 30 is_resident first || fail "the first start did not come up"
-    kill -TERM "$first"
-    wait_for 20 has_exited "$first" || fail "the first start did not end"
+    first_start
     put_bytes 9 0               # ShowHints off
     put_bytes 868 9 4           # Languages: 1033 (English, US), the 7th of the table
     put_bytes 940 21 4          # Languages: 1045 (Polish), the 43rd

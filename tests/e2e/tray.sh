@@ -167,6 +167,7 @@ xembed_menu)
     ;;
 
 sni_menu)
+    first_start # before the bus: its item would be the watcher's first
     # A private session bus with a StatusNotifierWatcher of our own; no XEmbed tray.
     dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
     pids+=("$!")
