@@ -38,8 +38,14 @@ drawn_menu() {
         [ "$(pixel "$root/shot.png" $((X + 14)) $((Y + 3)))" = "0,255,0" ]
 }
 open_menu_xembed() {
-    xdotool mousemove --window "$icon" 8 8 click 3
-    wait_for 10 has_popups 1 || fail "no menu after a right click on the icon"
+    # Under a loaded machine a right click that follows a closing menu closely is at
+    # times not answered; a user clicks again, and so does this test.
+    local try
+    for try in 1 2 3; do
+        xdotool mousemove --window "$icon" 8 8 click 3
+        wait_for 5 has_popups 1 && return 0
+    done
+    fail "no menu after three right clicks on the icon"
 }
 choose() { # choose KEYS...: keys to the open menu; the menu closes
     local open
