@@ -17,23 +17,7 @@ source "$here/pulse.sh"
 export QT_LOGGING_RULES='zorvik.monitor.debug=true'
 export LANG=pl_PL.UTF-8
 
-# copy FILE: another program offers the file's bytes as UTF-8 text until the next copy.
-copy() {
-    xclip -selection clipboard -i -quiet <"$1" >/dev/null 2>&1 &
-    pids+=($!)
-    local holder=$!
-    serving() { [ "$(xclip -selection clipboard -o 2>/dev/null | md5sum)" = "$(md5sum <"$1")" ]; }
-    wait_for 10 serving "$1" || fail "xclip does not serve $1"
-    : "$holder"
-}
-copy_text() { # copy_text TEXT
-    printf '%s' "$1" >"$root/copy.txt"
-    copy "$root/copy.txt"
-}
 clipboard_is() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
-check_window() { xdotool search --onlyvisible --name '^Zorvik' 2>/dev/null | head -n1; }
-window_shown() { [ -n "$(check_window)" ]; }
-window_gone() { [ -z "$(check_window)" ]; }
 # keys KEYS...: sent to the check window, focused first
 keys() {
     local w
@@ -42,7 +26,6 @@ keys() {
     xdotool windowfocus --sync "$w" key --delay 250 "$@" || fail "cannot send $* to the window"
 }
 logged() { grep -qF -- "$2" "$root/$1.log"; }
-count_of() { od -An -tu4 -j"$1" -N4 Zorvik.ini | tr -d ' '; } # a 32-bit field of the record
 # end_program: ends the program in order, so that the record is saved
 end_program() {
     kill -TERM "$pid"

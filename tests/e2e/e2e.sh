@@ -168,6 +168,13 @@ tenth_start)
     wait_for 30 is_resident tenth || fail "the tenth start did not come up"
     grep -q 'zorvik.monitor: AboutTimer armed at start 10$' "$root/tenth.log" || fail "the about timer was not armed"
     wait_for 20 grep -q 'zorvik.monitor: AboutTimer fired' "$root/tenth.log" || fail "the about timer did not fire"
+    # It opens the about box, in an advert view at every tenth start.
+    box='^Zorvik - O programie \.\.\.$'
+    wait_for 20 named_shown "$box" || fail "the about box did not open"
+    wait_for 10 grep -q 'zorvik.about: shown: advert ' "$root/tenth.log" || fail "the box is not in an advert view"
+    screenshot box
+    key_to "$box" Escape
+    wait_for 20 named_gone "$box" || fail "Escape did not close the box"
     kill -TERM "$pid"
     wait_for 20 has_exited "$pid" || fail "the tenth start did not end"
     [ "$(run_count)" = 10 ] || fail "RunCount is $(run_count), expected 10"

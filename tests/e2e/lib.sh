@@ -92,7 +92,8 @@ status_of() {
     wait "$1"
     echo $?
 }
-run_count() { od -An -tu4 -j848 -N4 Zorvik.ini | tr -d ' '; }
+count_of() { od -An -tu4 -j"$1" -N4 Zorvik.ini | tr -d ' '; } # a 32-bit field of the record
+run_count() { count_of 848; }
 box_window() { xdotool search --onlyvisible --name '^Informacja$' 2>/dev/null | head -n1; }
 box_shown() { [ -n "$(box_window)" ]; }
 # close_box: presses Return in the box titled "Informacja"
@@ -127,6 +128,40 @@ start_tray() {
     done
     trayer_shown || fail "trayer did not start"
     tray=$(trayer_window)
+}
+
+# copy FILE: another program offers the file's bytes as UTF-8 text until the next copy.
+copy() {
+    xclip -selection clipboard -i -quiet <"$1" >/dev/null 2>&1 &
+    pids+=($!)
+    local holder=$!
+    serving() { [ "$(xclip -selection clipboard -o 2>/dev/null | md5sum)" = "$(md5sum <"$1")" ]; }
+    wait_for 10 serving "$1" || fail "xclip does not serve $1"
+    : "$holder"
+}
+copy_text() { # copy_text TEXT
+    printf '%s' "$1" >"$root/copy.txt"
+    copy "$root/copy.txt"
+}
+# The check window (the only window titled Zorvik... while no dialog is open).
+check_window() { xdotool search --onlyvisible --name '^Zorvik' 2>/dev/null | head -n1; }
+window_shown() { [ -n "$(check_window)" ]; }
+window_gone() { [ -z "$(check_window)" ]; }
+# window_named PATTERN: the first visible window whose name matches
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+named_shown() { [ -n "$(window_named "$1")" ]; }
+named_gone() { [ -z "$(window_named "$1")" ]; }
+key_to() { # key_to PATTERN KEYS...: keys to the named window, focused first
+    local w
+    w=$(window_named "$1")
+    shift
+    [ -n "$w" ] || fail "no window to send $* to"
+    xdotool windowfocus --sync "$w" key --delay 50 "$@" || fail "cannot send $* to the window"
+}
+# screenshot NAME: the whole screen at a key moment of a case, into the folder named by
+# ZORVIK_E2E_SHOTS when it is set (for a look at what the user sees; not documentation)
+screenshot() {
+    [ -z "${ZORVIK_E2E_SHOTS:-}" ] || import -window root "$ZORVIK_E2E_SHOTS/$case_name-$1.png"
 }
 
 # put_bytes OFFSET BYTES...: overwrites bytes of Zorvik.ini (decimal values)

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end tests of the tray icon and its drawn menu under Xvfb: on an XEmbed tray
 # (trayer), on a StatusNotifierItem host (a watcher of our own on a private session
-# bus), and on a desktop without any tray.
+# bus), and on a desktop without any tray; and the paths a user takes from the XEmbed
+# menu: copies while watching is off and in a chosen language, a new user's first
+# start, the about box.
 # Usage: tray.sh CASE BINDIR SNIHOST
-# With ZORVIK_SCREENSHOTS set to a folder, the xembed case leaves tray-menu.png there.
+# With ZORVIK_SCREENSHOTS set to a folder, the xembed_menu case leaves tray-menu.png there.
+# With ZORVIK_E2E_SHOTS set to a folder, the other xembed cases leave pictures of their
+# key moments there.
 case_name=$1
 bindir=$(cd "$2" && pwd)
 snihost=${3:+$(realpath "$3")}
-[ "$case_name" = xembed_menu ] || without_tray=1
+[[ $case_name == xembed_* ]] || without_tray=1
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -36,6 +40,24 @@ drawn_menu() {
     import -window root "$root/shot.png"
     [ "$(pixel "$root/shot.png" $((X + 3)) $((Y + 3)))" = "0,255,0" ] &&
         [ "$(pixel "$root/shot.png" $((X + 14)) $((Y + 3)))" = "0,255,0" ]
+}
+# start_in_tray: starts the program (the tray host is up); its pid in $pid, its icon in
+# the tray in $icon.
+start_in_tray() {
+    start_program zorvik
+    pid=$started
+    wait_for 30 is_resident zorvik || fail "the program did not come up"
+    # The icon: the program's window that the tray host took in.
+    icon_in_tray() {
+        local w inside
+        inside=$(windows_in_tree "$tray")
+        for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+            grep -qx "$(printf '0x%x' "$w")" <<<"$inside" && echo "$w"
+        done
+    }
+    embedded() { [ -n "$(icon_in_tray)" ]; }
+    wait_for 20 embedded || fail "no icon embedded in the tray"
+    icon=$(icon_in_tray | head -n1)
 }
 open_menu_xembed() {
     # Under a loaded machine a right click that follows a closing menu closely is at
@@ -77,6 +99,17 @@ show_hint() {
     wait_for 15 no_popups || fail "the hint stayed"
 }
 
+log_has() { grep -q -- "$1" "$root/zorvik.log"; }
+log_count() { grep -c -- "$1" "$root/zorvik.log"; }
+log_count_is() { [ "$(log_count "$1")" = "$2" ]; }
+# choose_language KEYS...: the language submenu opened from the menu, then KEYS
+choose_language() {
+    open_menu_xembed
+    xdotool key j
+    wait_for 10 has_popups 2 || fail "the language submenu did not open"
+    choose "$@"
+}
+
 saved_as() { # saved_as WATCHING DEFAULTLANGUAGE
     [ "$(stat -c %s Zorvik.ini)" = 984 ] || fail "Zorvik.ini is not 984 bytes"
     [ "$(byte_at 8)" = "$1" ] || fail "MonitorClipboard saved as $(byte_at 8), expected $1"
@@ -90,20 +123,7 @@ xembed_menu)
     start_tray left
     export LANG=pl_PL.UTF-8
     offer_english_and_polish
-    start_program zorvik
-    pid=$started
-    wait_for 30 is_resident zorvik || fail "the program did not come up"
-    # The icon: the program's window that the tray host took in.
-    icon_in_tray() {
-        local w inside
-        inside=$(windows_in_tree "$tray")
-        for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-            grep -qx "$(printf '0x%x' "$w")" <<<"$inside" && echo "$w"
-        done
-    }
-    embedded() { [ -n "$(icon_in_tray)" ]; }
-    wait_for 20 embedded || fail "no icon embedded in the tray"
-    icon=$(icon_in_tray | head -n1)
+    start_in_tray
     wait_for 10 icon_is_coloured || fail "the active icon is not the coloured one"
 
     # The animation runs while watching is on.
@@ -134,10 +154,7 @@ xembed_menu)
     [ "$hint_width" = "$active_width" ] || fail "the active hint did not come back"
 
     # Polish from the language submenu: its second slot.
-    open_menu_xembed
-    xdotool key j
-    wait_for 10 has_popups 2 || fail "the language submenu did not open"
-    choose Down Return
+    choose_language Down Return
     grep -q 'zorvik.monitor: default language 1: ' "$root/zorvik.log" || fail "Polish was not chosen"
 
     # The menu with the submenu open by the mouse, Polish checked.
@@ -229,6 +246,142 @@ no_tray)
     kill -TERM "$pid"
     wait_for 20 has_exited "$pid" || fail "SIGTERM did not end the program"
     [ "$(status_of "$pid")" = 0 ] || fail "the program did not end in order"
+    ;;
+
+xembed_copies)
+    # A copy while watching is off is ignored; after watching is back on, the next copy
+    # is checked in the language chosen in the menu. Correct texts are confirmed in a
+    # box, so that an accepted copy shows itself.
+    start_tray left
+    export LANG=pl_PL.UTF-8 QT_LOGGING_RULES='zorvik.monitor.debug=true'
+    offer_english_and_polish
+    put_bytes 974 1 # ConfirmWithDialog
+    start_in_tray
+    checkwin='^Zorvik($| - Sprawdzanie pisowni)'
+    confirmation='^Zorvik info \.\.\.$'
+    wait_for 20 log_has 'clipboard notice: the first, dropped' || fail "no first notice"
+    open_menu_xembed
+    choose s
+    wait_for 10 log_has 'zorvik.monitor: watching off$' || fail "watching was not switched off"
+    copy_text "Zażółć gęślą jaźń."
+    wait_for 20 log_has 'clipboard notice: dropped (watching is off)' || fail "the copy was not dropped"
+    log_has 'characters taken' && fail "a copy was taken while watching is off"
+
+    open_menu_xembed
+    choose s
+    wait_for 10 log_has 'zorvik.monitor: watching on$' || fail "watching was not switched on"
+    # English, the default: the Polish text is flagged.
+    copy_text "Zażółć gęślą jaźń."
+    wait_for 20 named_shown "$checkwin" || fail "the copy in English opened no check window"
+    key_to "$checkwin" Escape
+    wait_for 20 named_gone "$checkwin" || fail "Escape did not close the check window"
+
+    # Polish from the menu: the same text again is correct.
+    choose_language Down Return
+    wait_for 10 log_has 'zorvik.monitor: default language 1: polski' || fail "Polish was not chosen"
+    copy_text "Zażółć gęślą jaźń."
+    wait_for 20 log_count_is 'characters taken' 2 || fail "the copy after choosing Polish was not taken"
+    wait_for 20 named_shown "$confirmation" || fail "the copy in Polish was not confirmed as correct"
+    log_has 'Zorvik info ...: Sprawdzony tekst nie zawierał błędów.' || fail "the box said something else"
+    named_gone "$checkwin" || fail "the check window opened for the copy in Polish"
+    screenshot confirmed-in-polish
+    key_to "$confirmation" Return
+    wait_for 20 named_gone "$confirmation" || fail "the box stayed"
+
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the program did not end"
+    [ "$(count_of 844)" = 2 ] || fail "ClipboardChangeCount is $(count_of 844), expected 2"
+    ;;
+
+xembed_new_user)
+    # A new user's way: the first start in an empty folder opens the configuration
+    # dialog; Polish and English are offered there, Polish is chosen in the menu, an
+    # unknown word is flagged, added on the user dictionary page, and then accepted.
+    start_tray left
+    export LANG=pl_PL.UTF-8 QT_LOGGING_RULES='zorvik.monitor.debug=true;zorvik.checkwin.debug=true'
+    start_in_tray
+    dialog='^Zorvik - Konfiguracja$'
+    checkwin='^Zorvik($| - Sprawdzanie pisowni)'
+    wait_for 30 named_shown "$dialog" || fail "the first start opened no configuration dialog"
+    # Where the pages' controls lie in the dialog, from its log line.
+    pages_at() {
+        wait_for 20 log_count_is 'zorvik.config: shown' "$1" || fail "no dialog shown ($1)"
+        read -r page_x page_y < <(grep 'zorvik.config: shown' "$root/zorvik.log" | tail -n1 |
+            sed -E 's/.*pages at ([0-9]+),([0-9]+),.*/\1 \2/')
+    }
+    click_in_dialog() { # click_in_dialog X Y: a left click at a place of the dialog
+        xdotool mousemove --window "$(window_named "$dialog")" "$1" "$2" click 1
+    }
+    click_on_page() { click_in_dialog $((page_x + $1)) $((page_y + $2)); }
+    press_ok() {
+        click_in_dialog $((304 + 36)) $((238 + 12))
+        wait_for 20 named_gone "$dialog" || fail "OK did not close the dialog"
+    }
+    pages_at 1
+    # "Dostępne języki": the fourth page. The list's first row taken by a click, then
+    # English (US), its 7th row, and Polish, its 43rd, checked with the space bar.
+    key_to "$dialog" ctrl+Tab ctrl+Tab ctrl+Tab
+    click_on_page 160 54
+    keys=(Home)
+    for row in {1..43}; do
+        ((row > 1)) && keys+=(Down)
+        ((row == 7 || row == 43)) && keys+=(space)
+    done
+    xdotool key --delay 20 "${keys[@]}"
+    screenshot languages
+    press_ok
+    [ "$(od -An -tu2 -j868 -N2 Zorvik.ini | tr -d ' ')" = 1033 ] || fail "English (US) was not offered"
+    [ "$(od -An -tu2 -j940 -N2 Zorvik.ini | tr -d ' ')" = 1045 ] || fail "Polish was not offered"
+
+    choose_language Down Return
+    wait_for 10 log_has 'zorvik.monitor: default language 1: polski' || fail "Polish was not chosen"
+    copy_text "Zorvikowo"
+    wait_for 20 named_shown "$checkwin" || fail "the unknown word opened no check window"
+    screenshot flagged
+    key_to "$checkwin" Escape
+    wait_for 20 named_gone "$checkwin" || fail "Escape did not close the check window"
+
+    # "Słownik użytkownika": the fifth page. The word typed into the list's edit, Dodaj.
+    open_menu_xembed
+    choose o
+    pages_at 2
+    key_to "$dialog" ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab
+    click_on_page 60 26
+    xdotool type --delay 50 Zorvikowo
+    click_on_page $((200 + 36)) $((24 + 12))
+    screenshot dictionary
+    press_ok
+
+    # The same word again is accepted: its run shows nothing before the next copy,
+    # a misspelt word, is taken and flagged.
+    copy_text "Zorvikowo"
+    wait_for 20 log_count_is 'characters taken' 2 || fail "the copy after adding the word was not taken"
+    copy_text "błendem"
+    wait_for 20 log_count_is 'characters taken' 3 || fail "the misspelt copy was not taken"
+    wait_for 20 log_count_is 'zorvik.checkwin: finding shown' 2 || fail "the misspelt copy was not flagged"
+    findings_before_last=$(awk '/characters taken/ { if (++taken == 3) exit } /zorvik.checkwin: finding shown/ { n++ } END { print n + 0 }' "$root/zorvik.log")
+    [ "$findings_before_last" = 1 ] || fail "the added word was flagged again"
+    ;;
+
+xembed_about)
+    # The about box from the menu: the information view, closed with Escape.
+    start_tray left
+    export LANG=pl_PL.UTF-8
+    first_start
+    start_in_tray
+    box='^Zorvik - O programie \.\.\.$'
+    open_menu_xembed
+    choose p
+    wait_for 20 named_shown "$box" || fail "no about box"
+    wait_for 10 log_has 'zorvik.about: shown: information view$' || fail "the box is not in its information view"
+    screenshot box
+    key_to "$box" Escape
+    wait_for 20 named_gone "$box" || fail "Escape did not close the box"
+    log_has 'zorvik.about: closed$' || fail "the box did not close"
+    has_exited "$pid" && fail "the program ended with the box"
+    # The menu answers again.
+    open_menu_xembed
+    choose Escape
     ;;
 
 *)
