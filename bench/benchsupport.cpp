@@ -31,9 +31,12 @@ void RecordingReporter::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs) {
-        if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
+        if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred) {
             m_seconds[r.benchmark_name()] =
                 r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            m_cpuSeconds[r.benchmark_name()] =
+                r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        }
     }
 }
 
@@ -41,6 +44,12 @@ double RecordingReporter::seconds(const std::string &name) const
 {
     const auto it = m_seconds.find(name);
     return it == m_seconds.end() ? 0.0 : it->second;
+}
+
+double RecordingReporter::cpuSeconds(const std::string &name) const
+{
+    const auto it = m_cpuSeconds.find(name);
+    return it == m_cpuSeconds.end() ? 0.0 : it->second;
 }
 
 bool reportGoal(const std::string &label, double value, const std::string &goal, bool met)

@@ -22,9 +22,12 @@ class RecordingReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run> &runs) override;
     double seconds(const std::string &name) const;
+    // The mean CPU time (seconds): steadier than the real time on a busy machine.
+    double cpuSeconds(const std::string &name) const;
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_cpuSeconds;
 };
 
 // Prints "label: value (goal: ...) ok/MISSED" and returns whether the goal held.

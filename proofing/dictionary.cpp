@@ -1,5 +1,6 @@
 #include "dictionary.h"
 #include "paths.h"
+#include "regularfile.h"
 
 #include "csapi.h"
 
@@ -17,6 +18,8 @@ using namespace zorvik::csapi;
 
 // Cap of the word cache; natural text needs far fewer distinct words.
 constexpr size_t MaxCachedWords = 1u << 20;
+// Far beyond the largest Hunspell dictionary or affix file (a few MiB).
+constexpr off_t MaxFileSize = 256 * 1024 * 1024;
 
 } // namespace
 
@@ -42,8 +45,21 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(key); it != loaded.end())
         return it->second;
+    // Both files are opened here and handed to Hunspell by their open descriptors, so
+    // that only regular files within the size limit reach it.
+    const RegularFile dicFile(dicPath, MaxFileSize), affFile(aff, MaxFileSize);
+    if (!dicFile.isOpen() || !affFile.isOpen()) {
+        const bool missing = dicFile.status() == RegularFile::Status::Missing ||
+                             affFile.status() == RegularFile::Status::Missing;
+        error = missing ? SpellErrFileNotFound : SpellErrFileRead;
+        return nullptr;
+    }
     std::shared_ptr<Dictionary> dictionary(new Dictionary);
-    if (!dictionary->load(aff, dicPath, error))
+    auto nameOf = [](const RegularFile &file, const std::string &path) {
+        const std::string open = file.pathOfOpenFile();
+        return ::access(open.c_str(), R_OK) == 0 ? open : path; // /proc may be missing
+    };
+    if (!dictionary->load(nameOf(affFile, aff), nameOf(dicFile, dicPath), error))
         return nullptr;
     loaded.emplace(key, dictionary);
     return dictionary;

@@ -3,12 +3,15 @@
 
 #include "codepages.h"
 #include "csapi.h"
+#include "enginelimits.h"
+#include "regularfile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,9 @@ namespace zorvik::proofing {
 namespace {
 
 using namespace zorvik::csapi;
+
+// Far beyond any list of words a user keeps; a larger file is not read.
+constexpr off_t MaxFileSize = 64 * 1024 * 1024;
 
 struct Fd
 {
@@ -96,8 +102,8 @@ std::shared_ptr<UserDictionary> UserDictionary::open(const std::string &path, bo
 
 std::uint32_t UserDictionary::read(bool create)
 {
-    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.fd < 0 && errno == ENOENT) {
+    RegularFile file(m_path, MaxFileSize);
+    if (file.status() == RegularFile::Status::Missing) {
         if (!create)
             return SpellErrFileNotFound;
         Fd created(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
@@ -110,21 +116,9 @@ std::uint32_t UserDictionary::read(bool create)
         m_set.clear();
         return 0;
     }
-    if (fd.fd < 0)
-        return SpellErrFileRead;
-
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return SpellErrFileRead;
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<size_t>(n));
-    }
+    if (!file.isOpen() || !file.readAll(content))
+        return SpellErrFileRead;
     if (content.rfind("\xEF\xBB\xBF", 0) == 0)
         content.erase(0, 3);
 
@@ -137,12 +131,22 @@ std::uint32_t UserDictionary::read(bool create)
         size_t end = content.find('\n', start);
         if (end == std::string::npos)
             end = content.size();
-        std::string word = trimmed(content.substr(start, end - start));
+        const std::string_view line(content.data() + start, end - start);
         start = end + 1;
+        // A line no word can be (longer than the engine takes a word, or holding a NUL,
+        // which would split it in two in a list of 0-terminated strings) is skipped.
+        if (line.size() > 4 * MaxWordLength || line.find('\0') != std::string_view::npos)
+            continue;
+        std::string word = trimmed(std::string(line));
         if (word.empty())
             continue;
-        if (!decodeUtf8(word, decoded) && cp1250)
+        if (!decodeUtf8(word, decoded)) {
+            if (!cp1250 || word.size() > MaxWordLength)
+                continue;
             word = cp1250->toUtf8(word);
+        } else if (decoded.size() > MaxWordLength) {
+            continue;
+        }
         if (m_set.insert(word).second)
             m_words.push_back(word);
     }
@@ -189,14 +193,16 @@ std::uint32_t UserDictionary::add(const std::string &utf8Word)
     if (m_readOnly)
         return SpellErrFileWrite;
 
-    Fd fd(::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    Fd fd(::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
     if (fd.fd < 0)
         return SpellErrFileWrite;
     std::string line;
     struct stat st
     {
     };
-    if (::fstat(fd.fd, &st) == 0 && st.st_size > 0) {
+    if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return SpellErrFileWrite; // replaced by something else since it was read
+    if (st.st_size > 0) {
         char last = '\n';
         if (::pread(fd.fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
             line.push_back('\n'); // the file's last line had no line end

@@ -132,10 +132,11 @@ void TForm2::fillLanguagesAndDictionary()
             item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
         }
     }
-    // 3. The user dictionary's registered name.
+    // 3. The user dictionary's registered name (a relative one counts as none).
     platform::RegistryKey custom = OpenCustomDictionariesKey(registry);
     if (custom)
-        DictFileName = custom.readString(QString::fromUtf16(UserDictionaryValueName));
+        DictFileName =
+            RegisteredPath(custom.readString(QString::fromUtf16(UserDictionaryValueName)));
     // 4. None registered: the default file, beside the last installed language's main
     // dictionary (or in the user's data folder), made when missing and recorded.
     if (DictFileName.isEmpty() && installedCount > 0) {

@@ -94,7 +94,8 @@ bool TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
     } else {
         key = OpenCustomDictionariesKey(registry);
         if (key)
-            UserDictPath = key.readString(QString::fromUtf16(UserDictionaryValueName));
+            UserDictPath =
+                RegisteredPath(key.readString(QString::fromUtf16(UserDictionaryValueName)));
     }
     if (Checker && Checker->OnGetDictionary)
         Checker->OnGetDictionary(Checker, Language, UserDictPath);

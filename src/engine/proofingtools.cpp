@@ -9,15 +9,20 @@ namespace zorvik {
 
 namespace {
 
-bool isFile(const QString &path)
+} // namespace
+
+QString RegisteredPath(const QString &value)
 {
-    if (path.isEmpty())
+    return value.startsWith(u'/') ? value : QString();
+}
+
+bool IsInstalledFile(const QString &path)
+{
+    if (RegisteredPath(path).isEmpty())
         return false;
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
 }
-
-} // namespace
 
 QString SpellingKeyPath(TLanguage language)
 {
@@ -51,7 +56,7 @@ TProofingTools FindProofingTools(const platform::Registry &registry, TLanguage l
     tools.keyOpened = true;
     tools.enginePath = key.readString(QString::fromUtf16(EngineValueName));
     tools.dictionaryPath = key.readString(QString::fromUtf16(DictionaryValueName));
-    tools.found = isFile(tools.enginePath) && isFile(tools.dictionaryPath);
+    tools.found = IsInstalledFile(tools.enginePath) && IsInstalledFile(tools.dictionaryPath);
     return tools;
 }
 
@@ -81,7 +86,8 @@ QString UserDataUserDictionaryPath()
 
 QString DefaultUserDictionaryFor(const QString &dictionaryPath)
 {
-    return QFileInfo(FolderPart(dictionaryPath)).isWritable()
+    return !RegisteredPath(dictionaryPath).isEmpty() &&
+                   QFileInfo(FolderPart(dictionaryPath)).isWritable()
                ? DefaultUserDictionaryBeside(dictionaryPath)
                : UserDataUserDictionaryPath();
 }

@@ -26,6 +26,13 @@ inline constexpr auto DictionaryValueName = u"Dictionary";
 inline constexpr auto UserDictionaryValueName = u"1";
 inline constexpr auto DefaultUserDictionaryName = u"CUSTOM.DIC";
 
+// A path read from the registry as it is used: only an absolute path names a file. A
+// relative one would resolve against whatever folder the program was started in (a
+// library or a dictionary planted there), so it counts as no path at all: empty.
+QString RegisteredPath(const QString &value);
+// An absolute path of something that exists and is not a folder.
+bool IsInstalledFile(const QString &path);
+
 // "\SOFTWARE\...\Spelling\1045\Normal": the identifier in decimal without leading zeros.
 QString SpellingKeyPath(TLanguage language);
 // "\SOFTWARE\...\Custom Dictionaries".
@@ -49,7 +56,7 @@ struct TProofingTools
     TLanguage keyLanguage = 0; // the identifier whose key opened
     QString enginePath;        // value "Engine", empty when absent
     QString dictionaryPath;    // value "Dictionary", empty when absent
-    bool found = false;        // a key opened and both files exist
+    bool found = false;        // a key opened and both files exist (absolute paths)
 };
 
 // Opens the language's key, else the key of DefaultSublanguage(language), and reads
@@ -74,7 +81,8 @@ QString UserDataUserDictionaryPath();
 
 // The user dictionary to record when none is registered, for a main dictionary: beside
 // it, as registered proofing tools keep it, when its folder may be written; otherwise
-// (Debian's dictionaries belong to the system) in the user's data folder.
+// (Debian's dictionaries belong to the system, or the path is not absolute) in the
+// user's data folder.
 QString DefaultUserDictionaryFor(const QString &dictionaryPath);
 
 } // namespace zorvik

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -12,11 +13,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcRegistry, "zorvik.platform.registry")
 
@@ -26,11 +30,8 @@ namespace {
 
 const QLatin1StringView RootName("HKEY_LOCAL_MACHINE");
 const QLatin1StringView Header("REGEDIT4");
-
-bool sameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+// Far beyond any store of proofing tools; a larger file is not read (nor replaced).
+constexpr qsizetype MaxFileSize = 16 * 1024 * 1024;
 
 QStringList splitPath(QStringView path)
 {
@@ -40,15 +41,11 @@ QStringList splitPath(QStringView path)
     return parts;
 }
 
-bool startsWithParts(const QStringList &parts, const QStringList &prefix)
+// The form under which names compare: Unicode simple case folding, as the
+// case-insensitive comparison of strings uses.
+QString folded(QStringView name)
 {
-    if (parts.size() < prefix.size())
-        return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i) {
-        if (!sameName(parts[i], prefix[i]))
-            return false;
-    }
-    return true;
+    return name.toString().toCaseFolded();
 }
 
 struct Value
@@ -60,59 +57,88 @@ struct Value
 
 struct Key
 {
-    QStringList parts; // below HKEY_LOCAL_MACHINE
-    QList<Value> values;
+    QStringList parts;   // below HKEY_LOCAL_MACHINE
+    QList<Value> values; // in file order
 
     Value *find(QStringView name)
     {
-        for (auto &v : values) {
-            if (sameName(v.name, name))
-                return &v;
-        }
-        return nullptr;
+        const auto it = m_index.constFind(folded(name));
+        return it == m_index.cend() ? nullptr : &values[*it];
     }
+
+    // Sets a value; an existing one of that name (in any spelling) is replaced in place.
+    void set(const Value &value)
+    {
+        const QString name = folded(value.name);
+        if (const auto it = m_index.constFind(name); it != m_index.cend()) {
+            values[*it] = value;
+            return;
+        }
+        m_index.insert(name, values.size());
+        values.append(value);
+    }
+
+private:
+    QHash<QString, qsizetype> m_index; // folded name -> position in values
 };
 
-// The parsed file: the keys that have a section of their own, in file order.
+// One name of the key tree: every key with a section and every parent of one.
+struct Node
+{
+    QString spelled;                                             // as first written
+    Key *key = nullptr;                                          // its section, when it has one
+    std::unordered_map<QString, std::unique_ptr<Node>> children; // by folded name
+};
+
+// The parsed file: the keys that have a section of their own, in file order, and the
+// tree of their names for lookups that do not depend on the number of keys.
 struct Document
 {
-    QList<Key> keys;
+    std::vector<std::unique_ptr<Key>> keys;
+    Node root;
 
-    Key *find(const QStringList &parts)
+    const Node *node(const QStringList &parts) const
     {
-        for (auto &k : keys) {
-            if (k.parts.size() == parts.size() && startsWithParts(k.parts, parts))
-                return &k;
+        const Node *n = &root;
+        for (const auto &part : parts) {
+            const auto it = n->children.find(folded(part));
+            if (it == n->children.end())
+                return nullptr;
+            n = it->second.get();
         }
-        return nullptr;
+        return n;
     }
 
-    bool exists(const QStringList &parts) const
+    Key *find(const QStringList &parts) const
     {
-        if (parts.isEmpty())
-            return true;
-        return std::any_of(keys.cbegin(), keys.cend(),
-                           [&](const Key &k) { return startsWithParts(k.parts, parts); });
+        const Node *n = node(parts);
+        return n ? n->key : nullptr;
     }
+
+    bool exists(const QStringList &parts) const { return node(parts) != nullptr; }
 
     // Adds a section for `parts` unless there is one; parents keep the spelling they
     // already have in the file. Returns the key and whether it was added.
     std::pair<Key *, bool> create(const QStringList &parts)
     {
-        if (Key *k = find(parts))
-            return {k, false};
-        QStringList spelled = parts;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const QStringList prefix = parts.mid(0, i + 1);
-            for (const auto &k : std::as_const(keys)) {
-                if (startsWithParts(k.parts, prefix)) {
-                    spelled[i] = k.parts[i];
-                    break;
-                }
+        Node *n = &root;
+        QStringList spelled;
+        spelled.reserve(parts.size());
+        for (const auto &part : parts) {
+            std::unique_ptr<Node> &child = n->children[folded(part)];
+            if (!child) {
+                child = std::make_unique<Node>();
+                child->spelled = part;
             }
+            spelled.append(child->spelled);
+            n = child.get();
         }
-        keys.append(Key{spelled, {}});
-        return {&keys.last(), true};
+        if (n->key)
+            return {n->key, false};
+        keys.push_back(std::make_unique<Key>());
+        keys.back()->parts = spelled;
+        n->key = keys.back().get();
+        return {n->key, true};
     }
 };
 
@@ -310,13 +336,17 @@ ParseResult parse(const QByteArray &bytes)
         } else {
             // Another type (dword:, hex:...): kept as written so a rewrite keeps it;
             // hex data may continue on following lines ending in a backslash.
+            // A line that starts a key or a value is never a continuation: a trailing
+            // backslash before it must not swallow the next section.
             QString raw = s.sliced(pos).toString();
             while (raw.endsWith(u'\\') && n + 1 < lines.size()) {
+                const QStringView next = QStringView(lines[n + 1]).trimmed();
+                if (next.startsWith(u'[') || next.startsWith(u'"') || next.startsWith(u'@'))
+                    break;
                 raw.chop(1);
-                QString next = lines[++n];
-                if (next.endsWith(u'\r'))
-                    next.chop(1);
-                raw += QStringLiteral("\\\n  ") + next.trimmed();
+                raw += QStringLiteral("\\\n  ");
+                raw += next;
+                ++n;
             }
             QString joined = raw;
             joined.remove(QStringLiteral("\\\n"));
@@ -327,10 +357,7 @@ ParseResult parse(const QByteArray &bytes)
             value.data = raw;
             value.isString = false;
         }
-        if (Value *old = current->find(value.name))
-            *old = value; // a later line wins, as when a file is imported
-        else
-            current->values.append(value);
+        current->set(value); // a later line wins, as when a file is imported
     }
     return result;
 }
@@ -348,7 +375,7 @@ bool setStrings(Document &doc, const QStringList &parts,
             v->data = data;
             v->isString = true;
         } else {
-            key->values.append(Value{name, data, true});
+            key->set(Value{name, data, true});
         }
         changed = true;
     }
@@ -380,8 +407,9 @@ bool lessParts(const QStringList &a, const QStringList &b)
 QByteArray serialize(const Document &doc)
 {
     QList<const Key *> keys;
+    keys.reserve(static_cast<qsizetype>(doc.keys.size()));
     for (const auto &k : doc.keys)
-        keys.append(&k);
+        keys.append(k.get());
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Key *a, const Key *b) { return lessParts(a->parts, b->parts); });
 
@@ -483,7 +511,9 @@ struct RegistryStore
     {
         into = {};
         stampOut = {};
-        Fd fd(::open(encodedPath().constData(), O_RDONLY | O_CLOEXEC));
+        // Non-blocking, so that a FIFO by that name cannot hold the program up; only a
+        // regular file of sensible size is read.
+        Fd fd(::open(encodedPath().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (fd.get() < 0) {
             if (errno == ENOENT)
                 return true;
@@ -495,6 +525,12 @@ struct RegistryStore
         };
         if (::fstat(fd.get(), &st) != 0)
             return false;
+        if (!S_ISREG(st.st_mode) || st.st_size > MaxFileSize) {
+            qCWarning(lcRegistry).noquote()
+                << "cannot read" << path << ":"
+                << (S_ISREG(st.st_mode) ? "larger than the limit" : "not a regular file");
+            return false;
+        }
         QByteArray bytes;
         char buf[65536];
         for (;;) {
@@ -508,6 +544,11 @@ struct RegistryStore
             if (n == 0)
                 break;
             bytes.append(buf, n);
+            if (bytes.size() > MaxFileSize) {
+                qCWarning(lcRegistry).noquote()
+                    << "cannot read" << path << ": larger than the limit";
+                return false;
+            }
         }
         ParseResult parsed = parse(bytes);
         into = std::move(parsed.doc);

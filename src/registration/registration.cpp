@@ -108,7 +108,9 @@ TRegistrationReport RegisterDictionaries(platform::Registry &registry, const QSt
     // The user dictionary shared by all languages, when none is set.
     const QString userDictValue = QString::fromUtf16(UserDictionaryValueName);
     const platform::RegistryKey custom = registry.openKey(CustomDictionariesKeyPath());
-    if (!custom || custom.readString(userDictValue).isEmpty()) {
+    // A relative path counts as none (it would name a file in whatever folder the
+    // program was started in).
+    if (!custom || RegisteredPath(custom.readString(userDictValue)).isEmpty()) {
         const QString path = UserDataUserDictionaryPath();
         const QString folder = QFileInfo(path).absolutePath();
         if (QDir().mkpath(folder)) {

@@ -260,7 +260,10 @@ SettingsFileRead readSettingsFile(const QString &path);
 // Replaces the file with `bytes` atomically: a temporary file beside it is written,
 // flushed to disk and renamed over it, so that the old file stays whole until the new
 // one is complete. A file that exists but may not be written is left alone (as
-// opening it for writing would fail). False with a reason in `error` on failure.
+// opening it for writing would fail). A symbolic link by that name is written through
+// only when the user owns it and the file it leads to is inside the same folder (each
+// link of a chain alike); any other link refuses the save. False with a reason in
+// `error` on failure.
 bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace zorvik

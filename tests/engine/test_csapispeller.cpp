@@ -281,16 +281,53 @@ TEST_F(CSAPISpellerTest, UserDictionaryInAMissingFolderKeepsAddedWords)
     EXPECT_EQ(f.readAll(), QByteArray("Zorvikowy\n"));
 }
 
-TEST_F(CSAPISpellerTest, RelativeEnginePathLoadsTheFileThatWasFound)
+TEST_F(CSAPISpellerTest, RelativePathsInTheRegistryAreNotInstalled)
 {
-    // A bare name must not send dlopen searching the library path for another file.
-    const QString copy = testEnv().work + QStringLiteral("/libzorvik-engine-copy.so");
-    ASSERT_TRUE(QFile::copy(enginePath(), copy));
+    // Files by those names in the folder the program starts in are never used: a
+    // relative value would load a library or a dictionary planted there.
     ASSERT_TRUE(QDir::setCurrent(testEnv().work));
-    registerLanguage(1033, Dicts + QStringLiteral("en_US.dic"),
-                     QStringLiteral("libzorvik-engine-copy.so"));
+    ASSERT_TRUE(QFile::copy(enginePath(), QStringLiteral("libplanted.so")));
+    for (const char *ext : {".dic", ".aff"})
+        ASSERT_TRUE(QFile::copy(Dicts + QStringLiteral("en_US") + QLatin1String(ext),
+                                QStringLiteral("planted") + QLatin1String(ext)));
+    const QString notFound = QStringLiteral("Informacja ...|Niestety, w Twoim komputerze nie "
+                                            "znaleziono\rzainstalowanego słownika: \r") +
+                             LanguageName(1033) + QStringLiteral("\rBrak plików słownika");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("libplanted.so"), Dicts + QStringLiteral("en_US.dic")},
+        {QStringLiteral("./libplanted.so"), Dicts + QStringLiteral("en_US.dic")},
+        {enginePath(), QStringLiteral("planted.dic")},
+    };
+    for (const auto &[engine, dictionary] : cases) {
+        SCOPED_TRACE(engine.toStdString() + " " + dictionary.toStdString());
+        registerLanguage(1033, dictionary, engine);
+        FakeHost host;
+        TSpellChecker checker(&host);
+        TCSAPISpeller speller(1033, &checker, TSpellOptions{});
+        EXPECT_TRUE(speller.disabled());
+        EXPECT_EQ(host.information, QStringList{notFound});
+    }
+
+    // A relative user dictionary counts as none: the default takes its place (beside a
+    // main dictionary in a folder of the user's).
+    const QString folder = testEnv().work + QStringLiteral("/relative-case/");
+    QDir().mkpath(folder);
+    for (const char *ext : {".dic", ".aff"})
+        ASSERT_TRUE(QFile::copy(Dicts + QStringLiteral("en_US") + QLatin1String(ext),
+                                folder + QStringLiteral("en_US") + QLatin1String(ext)));
+    registerLanguage(1033, folder + QStringLiteral("en_US.dic"));
+    {
+        platform::Registry registry;
+        OpenCustomDictionariesKey(registry).writeString(QStringLiteral("1"),
+                                                        QStringLiteral("CUSTOM.DIC"));
+    }
     FakeHost host;
     TSpellChecker checker(&host);
-    TCSAPISpeller speller(1033, &checker, TSpellOptions{});
-    EXPECT_FALSE(speller.disabled());
+    {
+        TCSAPISpeller speller(1033, &checker, TSpellOptions{});
+        EXPECT_FALSE(speller.disabled());
+        EXPECT_EQ(speller.userDictPath(), folder + QStringLiteral("CUSTOM.DIC"));
+    }
+    EXPECT_EQ(userDictionaryValue(), folder + QStringLiteral("CUSTOM.DIC"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("CUSTOM.DIC")));
 }

@@ -71,6 +71,11 @@ TEST_F(ProofingToolsTest, SpellerLookupFallsBackToThePrimaryLanguage)
     registerLanguage(1049, dir.filePath("missing.so"), makeFile("ru_RU.dic"));
     registerLanguage(1031, QString(), QString());
     registerLanguage(1040, dir.path(), dir.path()); // folders are not files
+    // Relative paths are not installed, even when the current folder holds such files.
+    const QString workFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    registerLanguage(1041, QStringLiteral("engine.so"), makeFile("ja_JP.dic"));
+    registerLanguage(1042, engine, QStringLiteral("./es_ES.dic"));
 
     struct Case
     {
@@ -84,7 +89,8 @@ TEST_F(ProofingToolsTest, SpellerLookupFallsBackToThePrimaryLanguage)
         {1034, true, 1034, "es_ES.dic", true},  {3082, true, 1034, "es_ES.dic", true},
         {2057, true, 1033, "en_US.dic", true},  {1045, true, 1045, "missing.dic", false},
         {1049, true, 1049, "ru_RU.dic", false}, {1031, true, 1031, nullptr, false},
-        {1040, true, 1040, nullptr, false},     {1036, false, 0, nullptr, false},
+        {1040, true, 1040, nullptr, false},     {1041, true, 1041, "ja_JP.dic", false},
+        {1042, true, 1042, nullptr, false},     {1036, false, 0, nullptr, false},
         {2060, false, 0, nullptr, false},
     };
     for (const auto &c : cases) {
@@ -100,6 +106,7 @@ TEST_F(ProofingToolsTest, SpellerLookupFallsBackToThePrimaryLanguage)
             EXPECT_EQ(tools.enginePath, engine) << c.language;
         }
     }
+    QDir::setCurrent(workFolder);
 }
 
 TEST_F(ProofingToolsTest, UserDictionaryPaths)
@@ -109,6 +116,9 @@ TEST_F(ProofingToolsTest, UserDictionaryPaths)
     EXPECT_EQ(FolderPart(QStringLiteral("pl_PL.dic")), QString());
     EXPECT_EQ(DefaultUserDictionaryBeside(QStringLiteral("/usr/share/hunspell/pl_PL.dic")),
               QStringLiteral("/usr/share/hunspell/CUSTOM.DIC"));
+    EXPECT_EQ(RegisteredPath(QStringLiteral("/a/b.dic")), QStringLiteral("/a/b.dic"));
+    for (const char *relative : {"b.dic", "./b.dic", "../a/b.dic", "~/b.dic", ""})
+        EXPECT_EQ(RegisteredPath(QString::fromLatin1(relative)), QString()) << relative;
 
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "/data/home");
@@ -117,6 +127,10 @@ TEST_F(ProofingToolsTest, UserDictionaryPaths)
     EXPECT_EQ(UserDataUserDictionaryPath(),
               QDir::homePath() + QStringLiteral("/.local/share/zorvik/CUSTOM.DIC"));
     qputenv("XDG_DATA_HOME", saved);
+    // A relative main dictionary never puts the user dictionary beside it.
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("writable")));
+    EXPECT_EQ(DefaultUserDictionaryFor(QStringLiteral("writable/pl_PL.dic")),
+              UserDataUserDictionaryPath());
 
     EXPECT_FALSE(registry.openKey(CustomDictionariesKeyPath()).isOpen());
     auto key = OpenCustomDictionariesKey(registry);

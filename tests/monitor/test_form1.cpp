@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QMenu>
@@ -358,6 +359,28 @@ TEST_F(Form1Test, ReloadAfterAFailedSaveKeepsAndAppliesTheSettingsInMemory)
         EXPECT_EQ(saved.RunCount, 57u);
         EXPECT_EQ(saved.PopFontSize, 14);
     }
+}
+
+TEST_F(Form1Test, SaveRefusesALinkThatLeadsOutOfTheFolder)
+{
+    // Someone left Zorvik.ini in a shared folder as a link to a file of the user's.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString bashrc = elsewhere.filePath(QStringLiteral(".bashrc"));
+    const QByteArray old("export PATH=$HOME/bin:$PATH\n");
+    ASSERT_TRUE(writeFileBytes(bashrc, old));
+    ASSERT_TRUE(QFile::link(bashrc, Ini));
+
+    auto form = std::make_unique<TForm1>();
+    EXPECT_FALSE(form->SaveConf());
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Informacja"));
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QStringLiteral("Nie udało się zapisać ustawień w pliku Zorvik.ini.\r")))
+        << qPrintable(boxes[0].text);
+    EXPECT_EQ(readFileBytes(bashrc), old);
+    EXPECT_TRUE(QFileInfo(Ini).isSymLink());
 }
 
 TEST_F(Form1Test, FailedSaveAtTheEndIsLoggedWithoutABox)

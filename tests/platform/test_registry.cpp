@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using zorvik::test::readFileBytes;
 using zorvik::test::writeFileBytes;
@@ -315,6 +319,88 @@ TEST_F(RegistryTest, RewritingADamagedFileKeepsTheOriginalAndWhatIsSound)
     EXPECT_EQ(fresh.openKey(u"\\A").readString(QStringLiteral("x")), QStringLiteral("1"));
     EXPECT_EQ(fresh.openKey(u"\\B").readString(QStringLiteral("y")), QStringLiteral("2"));
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(u'\n').toStdString();
+}
+
+TEST_F(RegistryTest, TrailingBackslashNeverSwallowsTheNextKeyOrValue)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    const QString spelling =
+        QStringLiteral("\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\");
+    ASSERT_TRUE(writeFileBytes(
+        path(), "REGEDIT4\n\n"
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\"
+                "1031\\Normal]\n"
+                "\"Dictionary\"=\"/usr/share/hunspell/de_DE.dic\"\n"
+                "\"Flags\"=hex:01,02,\\\n"
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\Proofing Tools\\Spelling\\"
+                "1045\\Normal]\n"
+                "\"Dictionary\"=\"/usr/share/hunspell/pl_PL.dic\"\n"
+                "\"Flags\"=hex:03,\\\n"
+                "\"Engine\"=\"/usr/lib/libzorvikspell.so\"\n"
+                "\"More\"=hex:04,\\\r\n"
+                "@=\"default\"\n"));
+    auto expectSound = [&](const char *when) {
+        SCOPED_TRACE(when);
+        Registry registry(path());
+        const RegistryKey german = registry.openKey(spelling + QStringLiteral("1031\\Normal"));
+        const RegistryKey polish = registry.openKey(spelling + QStringLiteral("1045\\Normal"));
+        ASSERT_TRUE(german.isOpen());
+        ASSERT_TRUE(polish.isOpen());
+        EXPECT_EQ(german.readString(QStringLiteral("Dictionary")),
+                  QStringLiteral("/usr/share/hunspell/de_DE.dic"));
+        EXPECT_EQ(polish.readString(QStringLiteral("Dictionary")),
+                  QStringLiteral("/usr/share/hunspell/pl_PL.dic"));
+        EXPECT_EQ(polish.readString(QStringLiteral("Engine")),
+                  QStringLiteral("/usr/lib/libzorvikspell.so"));
+        EXPECT_EQ(polish.readString(QString()), QStringLiteral("default"));
+        EXPECT_TRUE(german.hasValue(QStringLiteral("Flags")));
+        EXPECT_FALSE(german.hasValue(QStringLiteral("Engine")));
+    };
+    expectSound("as written");
+    // A write rewrites the file; the next reader sees the same keys and values.
+    ASSERT_TRUE(Registry(path())
+                    .createKey(u"\\SOFTWARE\\Other")
+                    .writeString(QStringLiteral("x"), QStringLiteral("1")));
+    expectSound("after a rewrite");
+}
+
+TEST_F(RegistryTest, OnlyARegularFileOfSensibleSizeIsRead)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    const QByteArray name = QFile::encodeName(path());
+
+    // A FIFO: opening it to read would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    {
+        WarningCatcher warnings;
+        auto reading = std::async(std::launch::async, [&] {
+            Registry registry(path());
+            return registry.openKey(u"\\SOFTWARE").isOpen() ||
+                   registry.createKey(u"\\SOFTWARE\\K").isOpen();
+        });
+        if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the registry waits on a FIFO";
+            // A writer that comes and goes lets each waiting open through.
+            do
+                ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+            while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+        }
+        EXPECT_FALSE(reading.get());
+        EXPECT_FALSE(warnings.messages().isEmpty());
+    }
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO must not be replaced";
+
+    // A file beyond the size limit (sparse, so it takes no room) is not read either.
+    ASSERT_EQ(::unlink(name.constData()), 0);
+    ASSERT_TRUE(writeFileBytes(path(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"));
+    ASSERT_TRUE(QFile::resize(path(), 17 * 1024 * 1024));
+    WarningCatcher warnings;
+    EXPECT_FALSE(Registry(path()).openKey(u"\\SOFTWARE").isOpen());
+    EXPECT_FALSE(warnings.messages().isEmpty());
 }
 
 TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNoKey)

@@ -1,4 +1,5 @@
-// The settings record's layout, its byte image and the atomic file write.
+// The settings record's layout, its byte image, the atomic file write and the symbolic
+// links it follows.
 #include "settings/settings.h"
 
 #include "support/testenv.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using zorvik::test::readFileBytes;
 using zorvik::test::writeFileBytes;
@@ -232,4 +235,117 @@ TEST_F(SettingsFile, InterruptedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readFileBytes(m_path), old);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Zorvik.ini")});
+}
+
+namespace {
+bool makeLink(const QString &target, const QString &at)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+}
+} // namespace
+
+TEST(SettingsFileLinks, FollowedOnlyWhenOwnedAndInsideTheFolder)
+{
+    const QByteArray old("the user's own file");
+    struct Case
+    {
+        const char *name;
+        // Plants the links in `in` (the record's folder) and files in `out` (elsewhere);
+        // returns the file the save would write through the links.
+        std::function<QString(const QString &in, const QString &out)> plant;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"to a file out of the folder",
+         [&](const QString &in, const QString &out) {
+             writeFileBytes(out + "/.bashrc", old);
+             makeLink(out + "/.bashrc", in + "/Zorvik.ini");
+             return out + "/.bashrc";
+         },
+         false},
+        {"dangling, out of the folder",
+         [&](const QString &in, const QString &out) {
+             makeLink(out + "/new", in + "/Zorvik.ini");
+             return out + "/new";
+         },
+         false},
+        {"to a link in the folder that leads out",
+         [&](const QString &in, const QString &out) {
+             writeFileBytes(out + "/.bashrc", old);
+             makeLink(out + "/.bashrc", in + "/inner");
+             makeLink("inner", in + "/Zorvik.ini");
+             return out + "/.bashrc";
+         },
+         false},
+        {"through a linked folder that leads out",
+         [&](const QString &in, const QString &out) {
+             writeFileBytes(out + "/.bashrc", old);
+             makeLink(out, in + "/sub");
+             makeLink("sub/.bashrc", in + "/Zorvik.ini");
+             return out + "/.bashrc";
+         },
+         false},
+        {"up and out by a relative path",
+         [&](const QString &in, const QString &out) {
+             writeFileBytes(out + "/.bashrc", old);
+             makeLink("../" + QFileInfo(out).fileName() + "/.bashrc", in + "/Zorvik.ini");
+             return out + "/.bashrc";
+         },
+         false},
+        {"to a file in the folder",
+         [&](const QString &in, const QString &) {
+             writeFileBytes(in + "/real.ini", old);
+             makeLink("real.ini", in + "/Zorvik.ini");
+             return in + "/real.ini";
+         },
+         true},
+        {"dangling, in a sub folder",
+         [&](const QString &in, const QString &) {
+             QDir(in).mkdir("sub");
+             makeLink(in + "/sub/fresh.ini", in + "/Zorvik.ini");
+             return in + "/sub/fresh.ini";
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir base(QDir::currentPath() + QStringLiteral("/links-XXXXXX"));
+        ASSERT_TRUE(base.isValid());
+        const QString in = base.filePath("in"), out = base.filePath("out");
+        ASSERT_TRUE(QDir().mkpath(in) && QDir().mkpath(out));
+        const QString target = c.plant(in, out);
+        const QString ini = in + "/Zorvik.ini";
+        ASSERT_TRUE(QFileInfo(ini).isSymLink());
+        const QByteArray before = readFileBytes(target);
+
+        QString error;
+        const bool written = writeSettingsFile(ini, patternImage(), &error);
+
+        EXPECT_EQ(written, c.followed) << qPrintable(error);
+        EXPECT_EQ(error.isEmpty(), c.followed) << qPrintable(error);
+        EXPECT_EQ(readFileBytes(target), c.followed ? patternImage() : before);
+        EXPECT_EQ(QFileInfo::exists(target), c.followed || !before.isEmpty());
+        EXPECT_TRUE(QFileInfo(ini).isSymLink()) << "the link itself stays";
+        for (const QString &folder : {in, out}) {
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::System))
+                EXPECT_FALSE(name.contains(".tmp-")) << qPrintable(folder + "/" + name);
+        }
+    }
+}
+
+TEST(SettingsFileLinks, AnotherUsersLinkIsNeverFollowed)
+{
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/links-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("real.ini"), ini = dir.filePath("Zorvik.ini");
+    ASSERT_TRUE(writeFileBytes(target, "mine"));
+    ASSERT_TRUE(makeLink("real.ini", ini));
+    // Only the superuser can give a link away; "nobody" stands for the other user.
+    if (::lchown(QFile::encodeName(ini).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a link to another user needs the superuser";
+
+    QString error;
+    EXPECT_FALSE(writeSettingsFile(ini, patternImage(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("innego użytkownika"))) << qPrintable(error);
+    EXPECT_EQ(readFileBytes(target), QByteArray("mine"));
 }

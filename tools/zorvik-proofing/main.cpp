@@ -125,9 +125,9 @@ int listRegistered()
         const QString dictionary = key.readString(QString::fromUtf16(DictionaryValueName));
         const QString engine = key.readString(QString::fromUtf16(EngineValueName));
         QStringList missing;
-        if (!isFile(dictionary))
+        if (!IsInstalledFile(dictionary))
             missing << QStringLiteral("dictionary");
-        if (!isFile(engine))
+        if (!IsInstalledFile(engine))
             missing << QStringLiteral("engine");
         out() << id << ' ' << LanguageName(id) << '\n'
               << "    dictionary: " << dictionary << '\n'

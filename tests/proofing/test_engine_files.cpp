@@ -1,0 +1,149 @@
+// The engine library's files that are not what they seem: FIFOs, devices, oversized
+// files, and user dictionary lines that no word can be.
+
+#include "enginetestutil.h"
+
+#include <QDir>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zorvik::test;
+
+namespace {
+
+std::string workFile(const std::string &name)
+{
+    return QDir(testEnv().work).filePath(QString::fromStdString(name)).toStdString();
+}
+
+void writeFile(const std::string &path, const std::string &content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// Runs `open` (an engine call that opens `path`) with a bounded wait. An engine that
+// waits on a FIFO fails the test, and is let go by a writer that comes and goes.
+std::uint32_t openWithoutWaiting(const std::string &path,
+                                 const std::function<std::uint32_t()> &open)
+{
+    auto call = std::async(std::launch::async, open);
+    if (call.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the engine waits on " << path;
+        do
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        while (call.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    }
+    return call.get();
+}
+
+class EngineFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(EngineLibrary::get().handle, nullptr) << dlerror();
+        ASSERT_EQ(lib.init(&id, &DefaultSpecialChars), 0u);
+    }
+    void TearDown() override { EXPECT_EQ(lib.terminate(id, 1), 0u); }
+
+    const EngineLibrary &lib = EngineLibrary::get();
+    std::uint32_t id = 0;
+};
+
+TEST_F(EngineFilesTest, OnlyRegularFilesWithinTheLimitAreOpened)
+{
+    const std::string fifo = workFile("fifo"), big = workFile("big.dic");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: past the user dictionary's size limit without taking room on disk.
+    writeFile(big, "Zorvik\n");
+    ASSERT_EQ(::truncate(big.c_str(), 65 * 1024 * 1024), 0);
+
+    struct Case
+    {
+        const char *name;
+        std::string path;
+    };
+    const Case userDicts[] = {{"a FIFO", fifo},
+                              {"a device without end", "/dev/zero"},
+                              {"a folder", testEnv().work.toStdString()},
+                              {"a file past the limit", big}};
+    for (const Case &c : userDicts) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t udr = 0, readOnly = 0;
+        const std::uint32_t result = openWithoutWaiting(c.path, [&] {
+            return lib.openUdr(id, c.path.c_str(), 1, IgnoreAlwaysList, &udr, &readOnly);
+        });
+        EXPECT_EQ(result, SpellErrFileRead);
+    }
+
+    // A main dictionary or its affix file: the same.
+    const std::string dic = workFile("pl_X.dic"), aff = workFile("pl_X.aff");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(PolishDictionary).replace(".dic", ".aff"),
+                            QString::fromStdString(aff)));
+    const Case mainDicts[] = {{"a FIFO as the .dic", fifo}, {"a device as the .dic", "/dev/null"}};
+    for (const Case &c : mainDicts) {
+        SCOPED_TRACE(c.name);
+        ::unlink(dic.c_str());
+        ASSERT_EQ(::symlink(c.path.c_str(), dic.c_str()), 0);
+        MainDictRecord record{};
+        const std::uint32_t result = openWithoutWaiting(
+            c.path, [&] { return lib.openMdr(id, dic.c_str(), nullptr, 0, 1, 1045, &record); });
+        EXPECT_EQ(result, SpellErrFileRead);
+        if (result == 0)
+            lib.closeMdr(id, &record);
+    }
+    ::unlink(dic.c_str());
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(PolishDictionary), QString::fromStdString(dic)));
+    ::unlink(aff.c_str());
+    ASSERT_EQ(::symlink(fifo.c_str(), aff.c_str()), 0);
+    MainDictRecord record{};
+    EXPECT_EQ(openWithoutWaiting(
+                  fifo, [&] { return lib.openMdr(id, dic.c_str(), nullptr, 0, 1, 1045, &record); }),
+              SpellErrFileRead);
+}
+
+TEST_F(EngineFilesTest, LinesNoWordCanBeAreSkippedAndPagingReachesTheEnd)
+{
+    // A word of the longest length the engine takes comes back; a longer line, and a
+    // line holding a NUL, are no words.
+    const std::string longest(1000, 'a'), tooLong(1001, 'b'), huge(20000, 'c');
+    const std::string path = workFile("odd.dic");
+    writeFile(path, "Alfa\n" + huge + "\nBeta\n" + tooLong + "\nGam" + std::string(1, '\0') +
+                        "ma\n" + longest + "\nDelta\n");
+    EngineInstance engine(1045, PolishDictionary, path);
+    const std::vector<std::string> expected = {"Alfa", "Beta", longest, "Delta"};
+
+    std::uint32_t size = 0;
+    ASSERT_EQ(lib.getSizeUdr(engine.id(), engine.userDictId(), &size), 0u);
+    EXPECT_EQ(size, expected.size());
+
+    // Paging as a caller does: from the first entry on, by the count of each answer,
+    // until the engine says the list ends. Count always matches the strings given.
+    std::vector<char> buffer(1024, '\x7F');
+    SpellResult result{};
+    result.Buffer = buffer.data();
+    result.BufferSize = static_cast<std::uint16_t>(buffer.size());
+    std::vector<std::string> listed;
+    std::uint32_t first = 0;
+    for (int calls = 0; calls < 20; ++calls) {
+        ASSERT_EQ(lib.getListUdr(engine.id(), engine.userDictId(), first, &result), 0u);
+        int strings = 0;
+        for (const char *p = buffer.data(); *p; p += std::strlen(p) + 1, ++strings)
+            listed.emplace_back(p);
+        EXPECT_EQ(result.Count, strings);
+        first += result.Count;
+        if (result.Status == srcNoMoreSuggestions)
+            break;
+        ASSERT_GT(result.Count, 0) << "paging is stuck at entry " << first;
+    }
+    EXPECT_EQ(result.Status, srcNoMoreSuggestions);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(engine.check("Delta").status, srcNoError);
+}
+
+} // namespace
