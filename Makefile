@@ -59,15 +59,17 @@ sanitize: deps
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
-# The libFuzzer targets (tests/fuzz), built with clang, each run for FUZZ_SECONDS.
+# The libFuzzer targets (tests/fuzz), built with clang, each run for FUZZ_SECONDS
+# (FUZZ_TARGETS: some of engine, suggest, registry; FUZZ_RUNS: a number of executions).
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 120
+FUZZ_TARGETS ?=
 fuzz: deps
 	@./tools/install-deps.sh clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DZORVIK_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_engine fuzz_registry
-	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_engine fuzz_suggest fuzz_registry
+	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,27 +1,36 @@
 #!/usr/bin/env bash
-# Runs each libFuzzer target of a ZORVIK_FUZZ build for a while.
-# Usage: fuzz.sh BUILDDIR SECONDS
+# Runs libFuzzer targets of a ZORVIK_FUZZ build for a while.
+# Usage: fuzz.sh BUILDDIR SECONDS [TARGET...]   (TARGET: engine, suggest, registry;
+#        default all). With FUZZ_RUNS=N a target also stops after N executions.
 # The corpora grow in BUILDDIR/fuzz/corpus/<target> (seeded from tests/fuzz/seeds);
 # an input that breaks a target is kept in BUILDDIR/fuzz/artifacts and ends the run
-# with status 1.
+# with status 1. Each target's executions, rate and coverage are printed at its end.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
+shift 2
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(engine suggest registry)
 src=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorvik-fuzz-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for target in engine registry; do
+for target in "${targets[@]}"; do
     corpus=$build/fuzz/corpus/$target
     artifacts=$build/fuzz/artifacts/$target
+    log=$build/fuzz/$target.log
     mkdir -p "$corpus" "$artifacts"
-    echo "fuzz_$target: $seconds s"
+    echo "fuzz_$target: $seconds s${FUZZ_RUNS:+ or $FUZZ_RUNS runs}"
+    start=$(date +%s)
     if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
-        -max_len=4000 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-        "$corpus" "$src/tests/fuzz/seeds/$target" 2>"$build/fuzz/$target.log"; then
-        echo "fuzz_$target found a fault: see $build/fuzz/$target.log and $artifacts" >&2
+        ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -max_len=4000 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" "$corpus" "$src/tests/fuzz/seeds/$target" 2>"$log"; then
+        echo "fuzz_$target found a fault: see $log and $artifacts" >&2
         status=1
     fi
-    grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz/$target.log"
+    elapsed=$(($(date +%s) - start))
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    echo "  executions: ${runs:-?} in ${elapsed} s (${runs:+$((runs / (elapsed > 0 ? elapsed : 1)))} per second)"
+    echo "  last status: $(grep -E '^#[0-9]+' "$log" | tail -1)"
 done
 exit $status
