@@ -26,7 +26,10 @@ constexpr off_t MaxFileSize = 256 * 1024 * 1024;
 std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::uint32_t &error)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<Dictionary>> loaded;
+    // Never destroyed: a dictionary stays loaded until the process ends, and freeing its
+    // tables at exit would cost about as much as loading them (the memory stays
+    // reachable, so leak checkers do not count it).
+    static auto &loaded = *new std::map<std::string, std::shared_ptr<Dictionary>>;
 
     std::string aff = dicPath;
     if (aff.size() > 4 && aff.compare(aff.size() - 4, 4, ".dic") == 0)
