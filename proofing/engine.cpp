@@ -546,17 +546,25 @@ void SpellEngine::scanGap(const MainDict &md, std::string_view text, size_t from
 }
 
 std::optional<SpellEngine::Finding>
-SpellEngine::findSpaceError(const MainDict &md, std::string_view text, bool afterNonSpace) const
+SpellEngine::findSpaceError(const MainDict &md, std::string_view text, unsigned char before) const
 {
+    // `before` is the character before the text when it goes on after a finding (a space
+    // when there is none).
     const size_t n = text.size();
     auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     auto isSpaceAt = [&](size_t i) { return isBlank(at(i)) || isBreak(at(i)); };
-    std::optional<Finding> best;
+    const bool afterNonSpace = !isBlank(before) && !isBreak(before);
+    const int openingQuote = md.codePage->fromUnicode(U'\u201E');
+    auto isOpening = [&](unsigned char c) {
+        return c == '(' || c == '[' || c == '{' || (openingQuote > 0 && c == openingQuote);
+    };
+    std::optional<Finding> best; // the first spaces at punctuation
     auto consider = [&](size_t pos, size_t len) {
         if (!best || pos < best->pos)
             best = Finding{srcExtraSpaces, pos, len, {}};
     };
 
+    std::optional<Finding> extra;
     if (option(spoFindExtraSpaces)) {
         // Two or more spaces between two other characters: the character before, the
         // spaces and the character after. Text that goes on after a non-space character
@@ -565,15 +573,15 @@ SpellEngine::findSpaceError(const MainDict &md, std::string_view text, bool afte
         while (afterNonSpace && lead < n && at(lead) == ' ')
             ++lead;
         if (lead >= 2 && lead < n && !isSpaceAt(lead))
-            consider(0, lead + 1);
-        for (size_t i = 1; !best && i < n; ++i) {
+            extra = Finding{srcExtraSpaces, 0, lead + 1, {}};
+        for (size_t i = 1; !extra && i < n; ++i) {
             if (at(i) != ' ' || isSpaceAt(i - 1))
                 continue;
             size_t j = i;
             while (j < n && at(j) == ' ')
                 ++j;
             if (j - i >= 2 && j < n && !isSpaceAt(j)) {
-                consider(i - 1, j - i + 2);
+                extra = Finding{srcExtraSpaces, i - 1, j - i + 2, {}};
                 break;
             }
             i = j;
@@ -594,7 +602,7 @@ SpellEngine::findSpaceError(const MainDict &md, std::string_view text, bool afte
             size_t q = p;
             while (q > 0 && at(q - 1) == ' ')
                 --q;
-            if (q == 0 || isSpaceAt(q - 1))
+            if (q == 0 ? !afterNonSpace || isOpening(before) : isSpaceAt(q - 1))
                 continue;
             if (p + 1 < n) {
                 const unsigned char next = at(p + 1);
@@ -606,13 +614,16 @@ SpellEngine::findSpaceError(const MainDict &md, std::string_view text, bool afte
         }
     }
     if (option(spoFindSpacesAfterPunc)) {
-        // Spaces after an opening mark: the mark and the spaces.
-        const int openingQuote = md.codePage->fromUnicode(U'\u201E');
+        // Spaces after an opening mark: the mark and the spaces. Text that goes on right
+        // after an opening mark (a finding ended with it) may start with them: then the
+        // spaces alone.
+        size_t lead = 0;
+        while (isOpening(before) && lead < n && at(lead) == ' ')
+            ++lead;
+        if (lead > 0 && lead < n && !isSpaceAt(lead))
+            consider(0, lead);
         for (size_t p = 0; p + 1 < n; ++p) {
-            const unsigned char c = at(p);
-            const bool opening =
-                c == '(' || c == '[' || c == '{' || (openingQuote > 0 && c == openingQuote);
-            if (!opening || at(p + 1) != ' ')
+            if (!isOpening(at(p)) || at(p + 1) != ' ')
                 continue;
             size_t j = p + 1;
             while (j < n && at(j) == ' ')
@@ -623,6 +634,13 @@ SpellEngine::findSpaceError(const MainDict &md, std::string_view text, bool afte
             }
         }
     }
+    // Spaces at punctuation are reported as such also when there are several of them:
+    // the finding is the spaces and the mark, so the proposal drops all the spaces
+    // ("kot  ." gives "kot.", where "t  ." would give "kot .").
+    const bool samePunctuationSpaces =
+        extra && best && (best->pos == extra->pos + 1 || best->pos == extra->pos);
+    if (extra && !samePunctuationSpaces && (!best || extra->pos < best->pos))
+        best = extra;
     return best;
 }
 
@@ -652,7 +670,7 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
     std::optional<Finding> spaceError;
     if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) ||
         option(spoFindSpacesAfterPunc))
-        spaceError = findSpaceError(md, text, !isBlank(before) && !isBreak(before));
+        spaceError = findSpaceError(md, text, before);
 
     // An extra-spaces finding ends with the first letter of the next word, so the text
     // after it can start inside a word: that word is checked whole.

@@ -86,7 +86,7 @@ private:
     std::uint32_t writeSuggestions(csapi::SpellResult *result);
 
     std::optional<Finding> findSpaceError(const MainDict &md, std::string_view text,
-                                          bool afterNonSpace) const;
+                                          unsigned char before) const;
     void scanGap(const MainDict &md, std::string_view text, size_t from, size_t to,
                  Context &context, bool afterAbbreviation) const;
     bool isAbbreviation(const MainDict &md, std::string_view word) const;

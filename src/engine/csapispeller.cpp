@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "proofingtools.h"
 #include "spellchecker.h"
+#include "spellertext.h"
 #include "spellres.h"
 
 #include <QDir>
@@ -232,10 +233,16 @@ TCSAPISpeller::~TCSAPISpeller()
     shutDown();
 }
 
-QByteArray TCSAPISpeller::encode(const QString &text) const
+QByteArray TCSAPISpeller::encode(const QString &text, bool *exact) const
 {
+    // Words go as the checker's chunks go, so the engine's lists match the text.
+    if (const SpellerText *speller = SpellerText::forCodePage(m_codePage))
+        return speller->encode(text, exact);
     const platform::CodePage *cp = platform::CodePage::get(m_codePage);
-    return cp ? cp->fromUnicode(text) : text.toLatin1();
+    const QByteArray bytes = cp ? cp->fromUnicode(text) : text.toLatin1();
+    if (exact)
+        *exact = decode(bytes.constData()) == text;
+    return bytes;
 }
 
 QString TCSAPISpeller::decode(const char *text) const
@@ -279,21 +286,44 @@ TSpellReturnCode TCSAPISpeller::DoCheckTextContinued(const char *text, std::uint
     return check(text, len, errorPos, errorLen, csapi::SpellStateContinued);
 }
 
+void TCSAPISpeller::addChange(std::uint32_t list, const QString &word, const QString &newWord)
+{
+    bool wordExact = true;
+    bool newExact = true;
+    const QByteArray from = encode(word, &wordExact);
+    const QByteArray to = encode(newWord, &newExact);
+    // A word the code page cannot hold matches every word that differs from it only in
+    // such characters: it is never replaced without asking.
+    if (!wordExact && list == csapi::ChangeAlwaysList)
+        list = csapi::ChangeOnceList;
+    // The engine hands a replacement back in the code page: keep the one the user gave.
+    if (!newExact)
+        m_replacements.insert(to, newWord);
+    CheckEngineResult(Fn.SpellAddChangeUdr(SpellerId, list, from.constData(), to.constData()));
+}
+
 void TCSAPISpeller::DoChangeOnce(const QString &word, const QString &newWord)
 {
-    CheckEngineResult(Fn.SpellAddChangeUdr(SpellerId, csapi::ChangeOnceList,
-                                           encode(word).constData(), encode(newWord).constData()));
+    addChange(csapi::ChangeOnceList, word, newWord);
 }
 
 void TCSAPISpeller::DoChangeAlways(const QString &word, const QString &newWord)
 {
-    CheckEngineResult(Fn.SpellAddChangeUdr(SpellerId, csapi::ChangeAlwaysList,
-                                           encode(word).constData(), encode(newWord).constData()));
+    addChange(csapi::ChangeAlwaysList, word, newWord);
 }
 
 void TCSAPISpeller::DoAddToUserDict(const QString &word)
 {
-    CheckEngineResult(Fn.SpellAddUdr(SpellerId, UserDictId, encode(word).constData()));
+    bool exact = true;
+    const QByteArray bytes = encode(word, &exact);
+    if (!exact) {
+        // The user dictionary would keep another word than the user's for good: the word
+        // is accepted for this run only.
+        qCInfo(lcSpeller) << "not in the code page, ignored for this run instead of added:" << word;
+        CheckEngineResult(Fn.SpellAddUdr(SpellerId, csapi::IgnoreAlwaysList, bytes.constData()));
+        return;
+    }
+    CheckEngineResult(Fn.SpellAddUdr(SpellerId, UserDictId, bytes.constData()));
 }
 
 void TCSAPISpeller::DoIgnoreAlways(const QString &word)
@@ -303,9 +333,14 @@ void TCSAPISpeller::DoIgnoreAlways(const QString &word)
 
 void TCSAPISpeller::DoSuggest(const QString &word, QStringList &list)
 {
-    const QByteArray text = encode(word);
-    if (text.isEmpty() || text.size() > 0xFFFF)
+    bool exact = true;
+    const QByteArray text = encode(word, &exact);
+    // Suggestions for a stand-in of the word would not be suggestions for the word.
+    if (!exact || text.isEmpty() || text.size() > 0xFFFF)
         return;
+    // A '?' stands for what the code page lacks: a suggestion holding more of them than
+    // the word would put characters into the text that nobody chose.
+    const qsizetype marks = word.count(u'?');
     csapi::SpellInput input{};
     input.Length = static_cast<std::uint16_t>(text.size());
     input.MainDictCount = 1;
@@ -330,8 +365,10 @@ void TCSAPISpeller::DoSuggest(const QString &word, QStringList &list)
         }
         forEachBufferString(buffer.data(), buffer.size(), [&](const char *s, std::size_t n) {
             const platform::CodePage *cp = platform::CodePage::get(m_codePage);
-            appendUnlessListed(list, cp ? cp->toUnicode(QByteArrayView(s, n))
-                                        : QString::fromLatin1(s, n));
+            const QString suggestion =
+                cp ? cp->toUnicode(QByteArrayView(s, n)) : QString::fromLatin1(s, n);
+            if (suggestion.count(u'?') <= marks)
+                appendUnlessListed(list, suggestion);
         });
         std::fill(buffer.begin(), buffer.end(), '\0');
         CheckEngineResult(Fn.SpellCheck(SpellerId, csapi::SpellCmdSuggestMore, &input, &result));
@@ -341,11 +378,14 @@ void TCSAPISpeller::DoSuggest(const QString &word, QStringList &list)
 QString TCSAPISpeller::DoGetReplacement()
 {
     QString first;
-    forEachBufferString(ResultBuffer.data(), ResultBuffer.size(),
-                        [&](const char *s, std::size_t n) {
-                            if (first.isNull())
-                                first = decode(QByteArray(s, n).constData());
-                        });
+    forEachBufferString(
+        ResultBuffer.data(), ResultBuffer.size(), [&](const char *s, std::size_t n) {
+            if (!first.isNull())
+                return;
+            const QByteArray bytes(s, n);
+            const auto given = m_replacements.constFind(bytes);
+            first = given != m_replacements.constEnd() ? *given : decode(bytes.constData());
+        });
     return first.isNull() ? QString() : first;
 }
 

@@ -6,6 +6,7 @@
 #include "abstractspeller.h"
 #include "proofing/csapi.h"
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -66,7 +67,8 @@ private:
     void shutDown() noexcept;
     TSpellReturnCode check(const char *text, std::uint16_t len, std::int32_t &errorPos,
                            std::int32_t &errorLen, std::uint16_t state);
-    QByteArray encode(const QString &text) const;
+    QByteArray encode(const QString &text, bool *exact = nullptr) const;
+    void addChange(std::uint32_t list, const QString &word, const QString &newWord);
     QString decode(const char *text) const;
 
     void *LibraryHandle = nullptr;
@@ -88,6 +90,8 @@ private:
     bool m_mainDictOpen = false;
     bool m_userDictOpen = false;
     int m_codePage = 1252;
+    // Replacements the code page cannot hold, by their converted form.
+    QHash<QByteArray, QString> m_replacements;
 };
 
 // Makes every new spell checker use CSAPI spellers.

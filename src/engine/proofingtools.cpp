@@ -1,5 +1,6 @@
 #include "proofingtools.h"
 
+#include "platform/codepage.h"
 #include "platform/registry.h"
 
 #include <QDir>
@@ -45,8 +46,12 @@ TProofingTools FindProofingTools(const platform::Registry &registry, TLanguage l
     TProofingTools tools;
     platform::RegistryKey key = registry.openKey(SpellingKeyPath(language));
     tools.keyLanguage = language;
-    if (!key) {
-        tools.keyLanguage = DefaultSublanguage(language);
+    // The primary language's default sublanguage serves only text of the same code page:
+    // Serbian in Cyrillic is not checked with the Croatian (Latin) dictionary.
+    const TLanguage fallback = DefaultSublanguage(language);
+    if (!key && fallback != language &&
+        platform::languageCodePage(fallback) == platform::languageCodePage(language)) {
+        tools.keyLanguage = fallback;
         key = registry.openKey(SpellingKeyPath(tools.keyLanguage));
     }
     if (!key) {

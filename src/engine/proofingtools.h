@@ -59,8 +59,9 @@ struct TProofingTools
     bool found = false;        // a key opened and both files exist (absolute paths)
 };
 
-// Opens the language's key, else the key of DefaultSublanguage(language), and reads
-// the engine and dictionary paths from the one that opened.
+// Opens the language's key, else the key of DefaultSublanguage(language) when that
+// language has the same code page, and reads the engine and dictionary paths from the
+// one that opened.
 TProofingTools FindProofingTools(const platform::Registry &registry, TLanguage language);
 
 // Opens the user dictionaries key, creating it when missing; not open when that fails.

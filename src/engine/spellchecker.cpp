@@ -1,6 +1,7 @@
 #include "spellchecker.h"
 
 #include "platform/codepage.h"
+#include "spellertext.h"
 #include "spellres.h"
 
 #include <QLoggingCategory>
@@ -33,6 +34,24 @@ TSpellChecker::SpellerFactory &defaultFactory()
 
 constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
+
+bool isLineBreak(QChar c)
+{
+    return c == CR || c == LF;
+}
+
+// White space inside a line: what separates two words on it.
+bool isBlank(QChar c)
+{
+    return c.isSpace() && !isLineBreak(c) && c != u'\v' && c != u'\f' &&
+           c != QChar::LineSeparator && c != QChar::ParagraphSeparator;
+}
+
+// A character of a word as the edit control sees words: letters, digits, marks.
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
 
 // Shows the busy cursor for the lifetime of a loop, also when it leaves by an error.
 class BusyCursor
@@ -70,6 +89,37 @@ private:
     qsizetype m_lastFound = -1;
     bool m_valid = false;
 };
+
+// The first "<" of a plain tag at `pos` before `limit` (its first closing ">") that opens
+// a nested tag: one outside the tag's quoted attribute values (a quote right after "=",
+// blanks between allowed, up to the same quote), or -1. The quotes are looked at only
+// when there is a "<" before the limit at all.
+qsizetype nestedTagStart(QStringView region, qsizetype pos, qsizetype limit,
+                         ForwardFinder &nextOpen)
+{
+    const qsizetype first = nextOpen.from(pos + 1);
+    if (first < 0 || first >= limit)
+        return -1;
+    const QStringView tag = region.first(limit);
+    bool afterEquals = false;
+    for (qsizetype i = pos + 1; i < limit; ++i) {
+        const QChar c = tag.at(i);
+        if (c == u'<')
+            return i;
+        if (c == u'=') {
+            afterEquals = true;
+        } else if (afterEquals && (c == u'"' || c == u'\'')) {
+            const qsizetype close = tag.indexOf(c, i + 1);
+            if (close < 0)
+                return -1; // the value runs to the closing ">": nothing nested
+            i = close;
+            afterEquals = false;
+        } else if (!isBlank(c)) {
+            afterEquals = false;
+        }
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -172,10 +222,18 @@ QByteArray TSpellChecker::GetTextRange(std::int32_t start, std::int32_t end, int
     const QString &text = Edit->text();
     start = std::clamp<std::int32_t>(start, 0, text.size());
     end = std::clamp<std::int32_t>(end, start, text.size());
+    const QStringView range = QStringView(text).sliced(start, end - start);
+    // Single-byte code pages keep every word whole, whatever characters it holds.
     const platform::CodePage *cp = platform::CodePage::get(codePage);
-    if (!cp)
-        cp = platform::CodePage::get(1252);
-    return cp->fromUnicode(QStringView(text).sliced(start, end - start), unitOffsets);
+    const SpellerText *speller = SpellerText::forCodePage(cp ? codePage : 1252);
+    if (!speller)
+        return cp->fromUnicode(range, unitOffsets);
+    if (unitOffsets) {
+        unitOffsets->resize(range.size() + 1);
+        for (qsizetype i = 0; i <= range.size(); ++i)
+            (*unitOffsets)[i] = static_cast<int>(i);
+    }
+    return speller->encode(range);
 }
 
 TLanguage TSpellChecker::SelectionLanguage() const
@@ -189,9 +247,11 @@ TLanguage TSpellChecker::SelectionLanguage() const
 
 std::int32_t TSpellChecker::FindTagEnd(std::int32_t pos) const
 {
-    // A tag ends at its closing string; in a plain tag or a comment, a "<" before that
-    // opens a nested tag, and the closing string is searched again after it. The chain
-    // of nested tags is walked without recursion so that no input can exhaust the stack.
+    // A tag ends at its closing string. In a plain tag a "<" before that (outside a
+    // quoted attribute value) opens a nested tag, and the closing string is searched
+    // again after it; a comment ends at its first "-->" and a server block at its first
+    // "%>", whatever they hold. The chain of nested tags is walked without recursion so
+    // that no input can exhaust the stack.
     const QString &text = Edit->text();
     const std::int32_t end = std::clamp<std::int32_t>(RegionEnd, 0, text.size());
     if (pos >= end)
@@ -226,7 +286,7 @@ std::int32_t TSpellChecker::FindTagEnd(std::int32_t pos) const
             break;
         }
         const std::int32_t past = static_cast<std::int32_t>(closer + closers[kind].size());
-        const qsizetype nested = kind == Server ? -1 : nextOpen.from(p + 1);
+        const qsizetype nested = kind == Plain ? nestedTagStart(region, p, closer, nextOpen) : -1;
         if (nested < 0 || nested >= past) {
             length = past - p;
             break;
@@ -260,14 +320,19 @@ void TSpellChecker::FindNextChunk(std::int32_t from, std::int32_t &chunkStart,
     RegionEnd = std::min<std::int32_t>(RegionEnd, text.size());
 
     std::int32_t i = std::max(from, 0);
+    // Whether the chunk begins a line of the text: only line breaks (and tags) stand
+    // between it and the start of the text or the last line break.
+    ChunkBeginsLine = i == 0 || (i <= text.size() && isLineBreak(text.at(i - 1)));
     while (i < RegionEnd) {
         const char16_t c = text.at(i).unicode();
         if (HTMLSupport && c == u'<') {
             i += FindTagEnd(i);
         } else if (c == CR) {
             LineStart = true;
+            ChunkBeginsLine = true;
             ++i;
         } else if (c == LF) {
+            ChunkBeginsLine = true;
             ++i;
         } else {
             break;
@@ -405,8 +470,9 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
     std::int32_t chunkStart = 0;
     std::int32_t chunkEnd = 0;
     std::vector<int> unitOffsets;
+    std::int32_t from = resumePosition();
     do {
-        FindNextChunk(ErrorPos + ErrorLen, chunkStart, chunkEnd);
+        FindNextChunk(from, chunkStart, chunkEnd);
         if (chunkStart == chunkEnd) {
             FinishCheck();
             if (!m_host->errorSeen())
@@ -430,8 +496,11 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         const QByteArray buf =
             GetTextRange(chunkStart, chunkEnd, codePage, mapOffsets ? &unitOffsets : nullptr);
 
+        // Quoted lines: only a chunk that begins a line can be one; the rest of a line
+        // after a finding is checked whatever it begins with.
         const QString prefixes = m_host->ignoreLinePrefixes();
-        if (LineStart && !prefixes.isEmpty() && prefixes.contains(Edit->text().at(chunkStart))) {
+        if (ChunkBeginsLine && !prefixes.isEmpty() &&
+            prefixes.contains(Edit->text().at(chunkStart))) {
             LastCode = srcNoError;
         } else {
             const auto len = static_cast<std::uint16_t>(std::min<qsizetype>(buf.size(), 0xFFFF));
@@ -454,15 +523,16 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
                 // Keep the finding inside its chunk whatever the speller answered.
                 pos = std::clamp(pos, 0, chunkEnd - chunkStart);
                 errLen = std::clamp(errLen, 0, chunkEnd - chunkStart - pos);
-                ErrorPos = pos;
+                ErrorPos = chunkStart + pos;
                 ErrorLen = errLen;
+                wholeCodePoints(chunkStart, chunkEnd);
             }
         }
 
         if (LastCode != srcNoError) {
-            ErrorPos += chunkStart;
             selectError();
-            ErrorWord = Speller->GetErrorWord();
+            // The finding as it stands in the text: the speller saw it converted.
+            ErrorWord = Edit->text().mid(ErrorPos, ErrorLen);
             m_host->setErrorSeen(true);
         } else {
             ErrorPos = chunkEnd;
@@ -470,8 +540,43 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         }
         if (LastCode == srcChangeAlways)
             ReplaceSelection(Speller->GetReplacement());
+        from = resumePosition();
     } while (LastCode == srcNoError || LastCode == srcChangeAlways);
     return LoopResult::Finding;
+}
+
+void TSpellChecker::wholeCodePoints(std::int32_t chunkStart, std::int32_t chunkEnd)
+{
+    // A finding never holds half of a surrogate pair: it grows to the whole character.
+    const QString &text = Edit->text();
+    std::int32_t start = ErrorPos;
+    std::int32_t end = ErrorPos + ErrorLen;
+    if (start > chunkStart && start < chunkEnd && text.at(start).isLowSurrogate() &&
+        text.at(start - 1).isHighSurrogate())
+        --start;
+    if (end > start && end < chunkEnd && text.at(end).isLowSurrogate() &&
+        text.at(end - 1).isHighSurrogate())
+        ++end;
+    ErrorPos = start;
+    ErrorLen = std::max(end - start, 0);
+}
+
+std::int32_t TSpellChecker::resumePosition() const
+{
+    // After a finding the search goes on at its end; when that end cuts a word (an
+    // extra-spaces finding ends with the first letter of the next word), at the start of
+    // that word, so the word is checked, and reported, whole. Never at or before the
+    // finding's start, so the same finding cannot come back.
+    const std::int32_t end = ErrorPos + ErrorLen;
+    if (ErrorLen <= 0 || !Edit)
+        return end;
+    const QString &text = Edit->text();
+    if (end >= text.size() || !isWordCharacter(text.at(end)) || !isWordCharacter(text.at(end - 1)))
+        return end;
+    std::int32_t start = end - 1;
+    while (start > ErrorPos && isWordCharacter(text.at(start - 1)))
+        --start;
+    return start > ErrorPos ? start : end;
 }
 
 void TSpellChecker::showFinding()
@@ -560,17 +665,21 @@ void TSpellChecker::replaceError(const QString &newText)
     }
 }
 
+// The decisions tell the speller the finding as it stands in the text (ErrorWord), not
+// the speller's converted copy of it: a word with characters its code page lacks is
+// still the user's word.
+
 void TSpellChecker::Change(const QString &newWord)
 {
     if (Speller)
-        Speller->ChangeOnce(Speller->GetErrorWord(), newWord);
+        Speller->ChangeOnce(ErrorWord, newWord);
     replaceError(newWord);
 }
 
 void TSpellChecker::ChangeAll(const QString &newWord)
 {
     if (Speller)
-        Speller->ChangeAlways(Speller->GetErrorWord(), newWord);
+        Speller->ChangeAlways(ErrorWord, newWord);
     replaceError(newWord);
 }
 
@@ -581,13 +690,17 @@ void TSpellChecker::ReplaceSelection(const QString &newText)
 
 void TSpellChecker::DeleteWord()
 {
-    // The finding and the one character after it (a separating space), as far as
-    // the text goes; a character made of a surrogate pair goes whole.
+    // The repeated word and the white space that separates it from the word before:
+    // "To jest jest." becomes "To jest.". Never punctuation, a line break or a tag, and
+    // nothing before the region.
     const QString &text = Edit->text();
-    const qsizetype after = ErrorPos + ErrorLen;
-    const bool pair = after + 1 < text.size() && text.at(after).isHighSurrogate() &&
-                      text.at(after + 1).isLowSurrogate();
-    ErrorLen = std::min(ErrorLen + (pair ? 2 : 1), Edit->textLength() - ErrorPos);
+    ErrorPos = std::clamp(ErrorPos, 0, Edit->textLength());
+    ErrorLen = std::clamp(ErrorLen, 0, Edit->textLength() - ErrorPos);
+    std::int32_t start = ErrorPos;
+    while (start > RegionStart && isBlank(text.at(start - 1)))
+        --start;
+    ErrorLen += ErrorPos - start;
+    ErrorPos = start;
     selectError();
     Edit->replaceSelection(QString());
     if (WorkCopy)
@@ -601,14 +714,14 @@ void TSpellChecker::DeleteWord()
 void TSpellChecker::AddWord()
 {
     if (Speller)
-        Speller->AddToUserDict(Speller->GetErrorWord());
+        Speller->AddToUserDict(ErrorWord);
     ErrorLen = 0;
 }
 
 void TSpellChecker::IgnoreAll()
 {
     if (Speller)
-        Speller->IgnoreAlways(Speller->GetErrorWord());
+        Speller->IgnoreAlways(ErrorWord);
 }
 
 // ---------------------------------------------------------------- queries
@@ -652,6 +765,23 @@ TLanguage TSpellChecker::CurrentLanguage() const
 
 QString TSpellChecker::CollapseSpaces(const QString &text)
 {
+    // Spaces before a closing mark, or after an opening mark: "kot ." becomes "kot." and
+    // "( kot" becomes "(kot". The finding is then the spaces and the mark, or the spaces
+    // alone when they follow a finding that ended with the mark.
+    static const QString closing = QStringLiteral(".,;:!?)]}\u201D");
+    static const QString opening = QStringLiteral("([{\u201E");
+    auto onlySpaces = [](QStringView s) {
+        return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c == u' '; });
+    };
+    if (onlySpaces(text))
+        return QString();
+    if (text.size() >= 2 && closing.contains(text.back()) &&
+        onlySpaces(QStringView(text).chopped(1)))
+        return text.right(1);
+    if (text.size() >= 2 && opening.contains(text.front()) &&
+        onlySpaces(QStringView(text).sliced(1)))
+        return text.left(1);
+    // Otherwise runs of spaces become one: the characters around them stay.
     qsizetype n = text.size() - 2;
     while (n >= 1 && text.at(n - 1) == u' ')
         --n;

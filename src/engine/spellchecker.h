@@ -110,6 +110,8 @@ private:
     void replaceError(const QString &newText);
     void shiftBoundaries(std::int32_t delta);
     void selectError();
+    void wholeCodePoints(std::int32_t chunkStart, std::int32_t chunkEnd);
+    std::int32_t resumePosition() const;
 
     ISpellCheckHost *m_host;
     SpellerFactory m_factory;
@@ -128,9 +130,10 @@ private:
     std::int32_t NextBreak = 0;
     std::int32_t NextTag = 0;
     std::int32_t NextLangChange = 0;
-    bool LineStart = false;
-    std::int32_t SplitEnd = -1;  // where the last over-long chunk was cut
-    TLanguage ChunkLanguage = 0; // language of the chunk FindNextChunk found last
+    bool LineStart = false;       // the chunk is checked without carried-over state
+    bool ChunkBeginsLine = false; // the chunk begins a line of the text (quoted lines)
+    std::int32_t SplitEnd = -1;   // where the last over-long chunk was cut
+    TLanguage ChunkLanguage = 0;  // language of the chunk FindNextChunk found last
     bool LangFormat = false;
     bool WideText = false;
 };

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
         QMap<QString, QStringList> suggestions;   // word -> suggestions
         std::vector<SpellerCall> *log = nullptr;
         bool disabled = false;
+        // Asked first with each chunk (decoded): sets an offset, a length and a code
+        // of the chunk's bytes and returns true to report that finding.
+        std::function<bool(const QString &chunk, int &pos, int &len, TSpellReturnCode &code)>
+            finder;
     };
 
     ScriptedSpeller(TLanguage language, TSpellChecker *checker, TSpellOptions options,
@@ -55,6 +60,16 @@ protected:
         const platform::CodePage *cp = platform::CodePage::get(LanguageCodePage(Language));
         const QString chunk = cp->toUnicode(QByteArrayView(text, len));
         record(op, chunk);
+        if (m_script.finder) {
+            int at = 0, length = 0;
+            TSpellReturnCode code = srcNoError;
+            if (m_script.finder(chunk, at, length, code)) {
+                pos = at;
+                errLen = length;
+                m_errorWord = chunk.mid(at, length);
+                return code;
+            }
+        }
         // Earliest listed word that stands as a whole word in the chunk.
         qsizetype best = -1;
         QString bestWord;

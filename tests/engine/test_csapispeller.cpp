@@ -1,17 +1,8 @@
 // The CSAPI speller over the real engine library and Debian's Hunspell dictionaries.
 
-#include "engine/csapispeller.h"
 #include "engine/langs.h"
-#include "engine/proofingtools.h"
-#include "engine/spellchecker.h"
-#include "fakes.h"
-#include "platform/memocontrol.h"
-#include "platform/registry.h"
-#include "support/testenv.h"
+#include "realrun.h"
 
-#include <QDir>
-#include <QFile>
-#include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>
 
 using namespace zorvik;
@@ -19,60 +10,7 @@ using namespace zorvik::test;
 
 namespace {
 
-const QString Dicts = QStringLiteral("/usr/share/hunspell/");
-
-QString enginePath()
-{
-    return buildPath(QStringLiteral("lib/libzorvikspell.so"));
-}
-
-void registerLanguage(TLanguage id, const QString &dictionary, const QString &engine = enginePath())
-{
-    platform::Registry registry;
-    platform::RegistryKey key = registry.createKey(SpellingKeyPath(id));
-    ASSERT_TRUE(key.writeString(QStringLiteral("Engine"), engine));
-    ASSERT_TRUE(key.writeString(QStringLiteral("Dictionary"), dictionary));
-}
-
-QString userDictionaryValue()
-{
-    platform::Registry registry;
-    return registry.openKey(CustomDictionariesKeyPath()).readString(QStringLiteral("1"));
-}
-
-// A check run of the real program's kind over a memo.
-struct RealRun
-{
-    FakeHost host;
-    platform::MemoControl edit;
-    TSpellChecker checker{&host};
-
-    RealRun(const QString &text, TLanguage language) : edit(text, QStringLiteral("RichEdit1"))
-    {
-        TSpellChecker::RegisterStandardEditClasses();
-        UseCSAPISpellers();
-        checker.Language = language;
-        checker.Options = TSpellOptions{};
-        host.editor = text;
-    }
-    bool finished() const { return host.closeCount > 0; }
-};
-
-class CSAPISpellerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFile::exists(enginePath())) << "engine library not built";
-        registerLanguage(1045, Dicts + QStringLiteral("pl_PL.dic"));
-        registerLanguage(1033, Dicts + QStringLiteral("en_US.dic"));
-        userDict = testEnv().data + QStringLiteral("/zorvik/CUSTOM.DIC");
-        QDir().mkpath(testEnv().data + QStringLiteral("/zorvik"));
-        platform::Registry registry;
-        OpenCustomDictionariesKey(registry).writeString(QStringLiteral("1"), userDict);
-    }
-    QString userDict;
-};
+using CSAPISpellerTest = RealDictionariesTest;
 
 } // namespace
 
@@ -198,19 +136,40 @@ TEST_F(CSAPISpellerTest, MissingDictionaryTellsTheUserAndNeverConfirms)
     EXPECT_TRUE(none.host.information.first().contains(LanguageName(1036)));
 }
 
-TEST_F(CSAPISpellerTest, SublanguageFallsBackToThePrimaryLanguageKey)
+TEST_F(CSAPISpellerTest, SublanguageFallsBackToThePrimaryLanguageKeyOfTheSameCodePage)
 {
-    // Spanish (modern sort) without a key of its own is served by the key of 1034;
-    // English (UK) by that of 1033.
+    // (Language and 0x3FF) + 0x400 serves a language without a key of its own only when
+    // its code page is the language's: a Cyrillic language is never checked with the
+    // dictionary of a Latin one, and is reported as not installed instead.
     registerLanguage(1034, Dicts + QStringLiteral("en_US.dic"));
-    FakeHost host;
-    TSpellChecker checker(&host);
-    TCSAPISpeller spanish(3082, &checker, TSpellOptions{});
-    EXPECT_FALSE(spanish.disabled());
-    EXPECT_EQ(spanish.dictionaryPath(), Dicts + QStringLiteral("en_US.dic"));
-    TCSAPISpeller british(2057, &checker, TSpellOptions{});
-    EXPECT_EQ(british.dictionaryPath(), Dicts + QStringLiteral("en_US.dic"));
-    EXPECT_TRUE(host.information.isEmpty());
+    registerLanguage(1050, Dicts + QStringLiteral("pl_PL.dic"));
+    registerLanguage(1091, Dicts + QStringLiteral("en_US.dic"));
+    const struct
+    {
+        TLanguage language;
+        QString dictionary; // empty: not found
+    } cases[] = {
+        {3082, Dicts + QStringLiteral("en_US.dic")}, // Spanish, modern sort (1252) by 1034
+        {2057, Dicts + QStringLiteral("en_US.dic")}, // English, UK by 1033
+        {4122, Dicts + QStringLiteral("pl_PL.dic")}, // Croatian, Bosnia (1250) by 1050
+        {3098, QString()},                           // Serbian, Cyrillic (1251): not 1050
+        {2115, QString()},                           // Uzbek, Cyrillic (1251): not 1091 (1254)
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        FakeHost host;
+        TSpellChecker checker(&host);
+        TCSAPISpeller speller(c.language, &checker, TSpellOptions{});
+        EXPECT_EQ(speller.disabled(), c.dictionary.isEmpty());
+        if (c.dictionary.isEmpty()) {
+            ASSERT_EQ(host.information.size(), 1);
+            EXPECT_TRUE(host.information.first().contains(QStringLiteral("Brak plików słownika")));
+            EXPECT_TRUE(host.information.first().contains(LanguageName(c.language)));
+        } else {
+            EXPECT_EQ(speller.dictionaryPath(), c.dictionary);
+            EXPECT_TRUE(host.information.isEmpty());
+        }
+    }
 }
 
 TEST_F(CSAPISpellerTest, UserDictionaryIsSettled)

@@ -112,22 +112,53 @@ TEST(SpellChecker, LineStartRules)
     html.checker->Check(&html.edit);
     EXPECT_EQ(html.chunks(), (QStringList{"T:ab", "T:cd", "C:ef"}));
 
-    // After a decision the search starts fresh, and the rest of the line after the
-    // finding is skipped when it begins with a prefix character.
+    // After a decision the search starts fresh; the rest of the line after the finding
+    // is checked even when it begins with a prefix character.
     CheckRun run(QStringLiteral("bad|rest wrong\rnext bad"), {{"bad", 1}, {"wrong", 1}});
-    EXPECT_EQ(run.allFindings(), (QList<int>{0, 20}));
-    EXPECT_EQ(run.chunks(), (QStringList{"T:bad|rest wrong", "T:next bad"}));
+    EXPECT_EQ(run.allFindings(), (QList<int>{0, 9, 20}));
+    EXPECT_EQ(run.chunks(), (QStringList{"T:bad|rest wrong", "T:|rest wrong", "T:next bad"}));
 }
 
-TEST(SpellChecker, IgnoredLinePrefixes)
+TEST(SpellChecker, IgnoredLinePrefixesOnlyWhereALineBegins)
 {
-    const QString text = QStringLiteral(">bad\r|bad\r bad\r>bad x\rbad");
-    CheckRun run(text, {{"bad", 1}});
-    EXPECT_EQ(run.allFindings(), (QList<int>{11, 22}));
-
-    CheckRun none(text, {{"bad", 1}});
-    none.host.prefixes.clear();
-    EXPECT_EQ(none.allFindings(), (QList<int>{1, 6, 11, 16, 22}));
+    const QString quoted = QStringLiteral(">bad\r|bad\r bad\r>bad x\rbad");
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString prefixes;
+        QList<int> findings;
+        int selStart = 0;
+        int selEnd = 0;
+        bool html = false;
+    } cases[] = {
+        {"quoted lines", quoted, QStringLiteral(">|"), {11, 22}},
+        {"no prefixes", quoted, QString(), {1, 6, 11, 16, 22}},
+        // "12:00 <@nick> text": after the finding "nick" the rest of the line begins
+        // with ">", and is still checked; the quoted line below is not.
+        {"rest of a line after a finding",
+         QStringLiteral("12 <@bad> bad\r\n> bad"),
+         QStringLiteral(">|"),
+         {5, 10}},
+        {"after a tag in HTML mode",
+         QStringLiteral("ok <b>>bad</b>"),
+         QStringLiteral(">"),
+         {7},
+         0,
+         0,
+         true},
+        // A selection that starts inside a line does not start a line.
+        {"selection inside a line", QStringLiteral("ab >bad"), QStringLiteral(">"), {4}, 3, 7},
+        {"selection at a line start", QStringLiteral("ab\r>bad"), QStringLiteral(">"), {}, 3, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckRun run(c.text, {{"bad", 1}});
+        run.host.prefixes = c.prefixes;
+        run.checker->HTMLSupport = c.html;
+        run.edit.setSelection(c.selStart, c.selEnd);
+        EXPECT_EQ(run.allFindings(), c.findings);
+    }
 }
 
 TEST(SpellChecker, SelectionIsTheRegionAndItsEndFollowsReplacements)
@@ -200,7 +231,7 @@ TEST(SpellChecker, EachDecisionChangesTextAndResumesWhereItShould)
          "T: cc bad",
          {},
          {12}},
-        {"DeleteWord", [](TSpellChecker &c) { c.DeleteWord(); }, "aa cc bad", "T:cc bad", {}, {6}},
+        {"DeleteWord", [](TSpellChecker &c) { c.DeleteWord(); }, "aa cc bad", "T: cc bad", {}, {6}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,31 +383,46 @@ TEST(SpellChecker, FinishWritesBackAndConfirms)
     EXPECT_EQ(cancel.host.closeCount, 1);
 }
 
-TEST(SpellChecker, DeleteWordRemovesTheWordAndTheCharacterAfterIt)
+TEST(SpellChecker, DeleteWordRemovesTheWordAndTheWhiteSpaceBeforeIt)
 {
-    CheckRun run(QStringLiteral("the the end"), {{"the", 11}});
-    run.checker->Check(&run.edit);
-    run.checker->DeleteWord();
-    EXPECT_EQ(run.edit.text(), QStringLiteral("the end"));
-    EXPECT_EQ(run.checker->regionEnd(), 7);
-    EXPECT_EQ(run.checker->errorLen(), 0);
-
-    // At the very end of the text there is no character after the word.
-    CheckRun last(QStringLiteral("a xx"), {{"xx", 11}});
-    last.checker->Check(&last.edit);
-    last.checker->DeleteWord();
-    EXPECT_EQ(last.edit.text(), QStringLiteral("a "));
-    EXPECT_EQ(last.checker->regionEnd(), 2);
-    last.checker->ContinueCheck();
-    EXPECT_TRUE(last.finished());
-
-    // A character after the word that takes two code units goes whole.
-    CheckRun pair(QStringLiteral("x bad😀 y"), {{"bad", 11}});
-    pair.checker->Check(&pair.edit);
-    pair.checker->DeleteWord();
-    EXPECT_EQ(pair.edit.text(), QStringLiteral("x  y"));
-    EXPECT_EQ(pair.checker->regionEnd(), 4);
-    EXPECT_EQ(std::get<1>(pair.changes.back()), 5);
+    // The repeated word is the second one ("XX" here); it goes with the white space that
+    // separates it from the first, never with punctuation, a line break or a tag.
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool html;
+        QString after;
+        int changePos, changeLen; // as OnChangeText gives them
+    } cases[] = {
+        {"full stop after the word", QStringLiteral("To xx XX."), false, QStringLiteral("To xx."),
+         5, 3},
+        {"line break after the word", QStringLiteral("xx XX\rdalej"), false,
+         QStringLiteral("xx\rdalej"), 2, 3},
+        {"tag after the word", QStringLiteral("to XX<br>"), true, QStringLiteral("to<br>"), 2, 3},
+        {"tab and spaces before", QStringLiteral("a\t XX b"), false, QStringLiteral("a b"), 1, 4},
+        {"no space before", QStringLiteral("<i>a</i>XX b"), true, QStringLiteral("<i>a</i> b"), 8,
+         2},
+        {"end of the text", QStringLiteral("a XX"), false, QStringLiteral("a"), 1, 3},
+        {"a pair after the word stays", QStringLiteral("x XX😀 y"), false, QStringLiteral("x😀 y"), 1,
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckRun run(c.text, {{"XX", 11}});
+        run.checker->HTMLSupport = c.html;
+        run.checker->Check(&run.edit);
+        ASSERT_EQ(run.checker->errorWord(), QStringLiteral("XX"));
+        const int regionEnd = run.checker->regionEnd();
+        run.checker->DeleteWord();
+        EXPECT_EQ(run.edit.text(), c.after);
+        EXPECT_EQ(run.changes.back(), std::make_tuple(c.changePos, c.changeLen, QString()));
+        EXPECT_EQ(run.checker->errorPos(), c.changePos);
+        EXPECT_EQ(run.checker->errorLen(), 0);
+        EXPECT_EQ(run.checker->regionEnd(), regionEnd - c.changeLen);
+        run.checker->ContinueCheck();
+        EXPECT_TRUE(run.finished());
+    }
 }
 
 TEST(SpellChecker, RefusesForeignEditClasses)
@@ -568,6 +614,79 @@ TEST(SpellChecker, BadInputNeverHangsOrCrashes)
     }
 }
 
+TEST(SpellChecker, CommentsDoNotNestAndQuotedValuesHoldNoTags)
+{
+    const struct
+    {
+        QString text;
+        QList<int> findings;
+    } cases[] = {
+        {QStringLiteral("<!-- a < b --> bad"), {15}},
+        {QStringLiteral("<!-- x<y --> bad <!-- <b> -->bad"), {13, 29}},
+        {QStringLiteral("<a title=\"1<2\">bad</a>"), {15}},
+        {QStringLiteral("<img alt = 'a<b'>bad"), {17}},
+        {QStringLiteral("<a title=\"x\" <b> bad> bad"), {22}}, // a "<" outside quotes nests
+        {QStringLiteral("<a b=\"c>bad"), {8}},                 // ">" still ends the tag
+        {QStringLiteral("<a title=it's>bad"), {14}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        CheckRun run(c.text, {{"bad", 1}});
+        run.checker->HTMLSupport = true;
+        EXPECT_EQ(run.allFindings(), c.findings);
+    }
+}
+
+TEST(SpellChecker, FindingsHoldWholeCharactersAndGoOnAtWholeWords)
+{
+    // The speller's offsets are taken as they come, then widened to whole characters; the
+    // search goes on at the start of a word that a finding's end cut.
+    const struct
+    {
+        const char *name;
+        QString text;
+        int pos, len; // of the chunk's bytes, as the speller reports them
+        int errorPos, errorLen;
+        QString nextChunk; // the chunk checked after ignoring the finding
+    } cases[] = {
+        {"starts at the second half of a pair", QStringLiteral("x \U0001F600  dalej"), 3, 4, 2, 5,
+         QStringLiteral("T:dalej")},
+        {"ends at the first half of a pair", QStringLiteral("ab\U0001F600c d"), 0, 3, 0, 4,
+         QStringLiteral("T:c d")},
+        {"ends with the first letter of a word", QStringLiteral("To jest  pise i kot."), 6, 4, 6, 4,
+         QStringLiteral("T:pise i kot.")},
+        {"a word cut inside", QStringLiteral("abcdef gh"), 0, 3, 0, 3, QStringLiteral("T:def gh")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckRun run(c.text);
+        bool first = true;
+        run.script.finder = [&](const QString &, int &pos, int &len, TSpellReturnCode &code) {
+            if (!first)
+                return false;
+            first = false;
+            pos = c.pos;
+            len = c.len;
+            code = srcExtraSpaces;
+            return true;
+        };
+        run.checker->Check(&run.edit);
+        ASSERT_FALSE(run.finished());
+        EXPECT_EQ(run.checker->errorPos(), c.errorPos);
+        EXPECT_EQ(run.checker->errorLen(), c.errorLen);
+        EXPECT_EQ(run.checker->errorWord(), c.text.mid(c.errorPos, c.errorLen));
+        int s = 0, e = 0;
+        run.edit.getSelection(s, e);
+        EXPECT_EQ(s, c.errorPos);
+        EXPECT_EQ(e, c.errorPos + c.errorLen);
+        run.log.clear();
+        run.checker->ContinueCheck();
+        EXPECT_TRUE(run.finished());
+        ASSERT_FALSE(run.chunks().isEmpty());
+        EXPECT_EQ(run.chunks().first(), c.nextChunk);
+    }
+}
+
 TEST(SpellChecker, RegionStartingInsideATagStartsAfterIt)
 {
     CheckRun run(QStringLiteral("<p class=bad>bad</p>"), {{"bad", 1}});
@@ -633,7 +752,28 @@ TEST(SpellChecker, Queries)
     const struct
     {
         QString in, out;
-    } spaces[] = {{"a   b", "a b"}, {"a b", "a b"}, {"word    x", "word x"}, {"x", "x"}, {"", ""}};
+    } spaces[] = {
+        {"a   b", "a b"},
+        {"a b", "a b"},
+        {"word    x", "word x"},
+        {"x", "x"},
+        {"", ""},
+        // Spaces at punctuation go: the proposal differs from the finding.
+        {" .", "."},
+        {"   ,", ","},
+        {"( ", "("},
+        {"[   ", "["},
+        {"\u201E ", "\u201E"},
+        {" \u201D", "\u201D"},
+        // Spaces right after a finding: the spaces and the next character, or the spaces
+        // alone after an opening mark.
+        {"  i", " i"},
+        {"  ", ""},
+        {"   .", "."},
+        // Extra spaces between other characters keep one; a pair stays whole.
+        {"t  ,", "t ,"},
+        {"\U0001F600  d", "\U0001F600 d"},
+    };
     for (const auto &c : spaces)
         EXPECT_EQ(TSpellChecker::CollapseSpaces(c.in), c.out) << c.in.toStdString();
 

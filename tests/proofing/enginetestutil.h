@@ -175,10 +175,14 @@ public:
         return f;
     }
 
-    // Every finding of a line, going on after each one as the checker does.
+    // Every finding of a line, going on after each one as the checker does: after the
+    // finding, or at the start of a word that the finding's end cut.
     std::vector<Finding> checkAll(const std::string &utf8Line)
     {
         const std::string bytes = cp(utf8Line);
+        // One character per byte: the code pages here are single-byte.
+        const QString chars = QString::fromStdString(utf8(bytes));
+        auto wordChar = [&](size_t i) { return chars.at(i).isLetterOrNumber(); };
         std::vector<Finding> all;
         size_t pos = 0;
         while (pos < bytes.size()) {
@@ -187,6 +191,13 @@ public:
                 break;
             f.pos = static_cast<std::uint16_t>(f.pos + pos);
             pos = f.pos + f.len;
+            if (pos < bytes.size() && f.len > 0 && wordChar(pos) && wordChar(pos - 1)) {
+                size_t start = pos - 1;
+                while (start > f.pos && wordChar(start - 1))
+                    --start;
+                if (start > f.pos)
+                    pos = start;
+            }
             all.push_back(f);
         }
         return all;

@@ -266,9 +266,9 @@ TEST_F(EngineTest, RepeatedWordIsTheSecondOneAndContinuedChunksCarryState)
 
 TEST_F(EngineTest, GoingOnAfterAFindingSeesTheTextBeforeIt)
 {
-    // An extra-spaces finding ends with the first letter of the next word: the rest of that
-    // word is checked as the whole word (a misspelt one is still reported, by its rest), and
-    // spaces right after a finding count as extra spaces.
+    // An extra-spaces finding ends with the first letter of the next word: the search goes
+    // on at the start of that word, so a misspelt one is reported whole; spaces right after
+    // a finding count as extra spaces.
     EngineInstance engine(1045, PolishDictionary, workFile("goingon.dic"),
                           spellOptionMask(spoFindExtraSpaces) | spellOptionMask(spoFindRepeatWord));
     const struct
@@ -279,9 +279,41 @@ TEST_F(EngineTest, GoingOnAfterAFindingSeesTheTextBeforeIt)
         {"To jest  pies i kot.", {"t  p"}},
         {"To  jest jest kot.", {"o  j", "jest"}},
         {"Ala ma kotx  i psa.", {"kotx", "  i"}},
-        {"To jest  pise i kot.", {"t  p", "ise"}},
+        {"To jest  pise i kot.", {"t  p", "pise"}},
+        {"Ala ma kotx  psaa.", {"kotx", "  p", "psaa"}},
     };
     for (const auto &c : cases) {
+        std::vector<std::string> words;
+        for (const Finding &f : engine.checkAll(c.line))
+            words.push_back(f.word);
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+}
+
+TEST_F(EngineTest, SpacesAtPunctuationAreReportedAsSuchWhenBothOptionsCatchThem)
+{
+    // Several spaces before a closing mark or after an opening one are extra spaces too;
+    // with the punctuation option on they are reported as spaces at punctuation (the
+    // spaces and the mark), whose proposal drops them all.
+    const std::uint32_t extra = spellOptionMask(spoFindExtraSpaces);
+    const std::uint32_t before = spellOptionMask(spoFindSpacesBeforePunc);
+    const std::uint32_t after = spellOptionMask(spoFindSpacesAfterPunc);
+    const struct
+    {
+        std::uint32_t options;
+        const char *line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {extra | before, "Mam kota  , psa.", {"  ,"}},
+        {extra, "Mam kota  , psa.", {"a  ,"}},
+        {extra | after, "Kot (  mały) śpi.", {"(  "}},
+        // Going on after a finding that ended with "(" or before a closing mark.
+        {extra | before | after, "Kot  (  mały  )  śpi.", {"t  (", "  ", "  )", "  ś"}},
+        {after, "Kot(  mały).", {"(  "}},
+        {before, "Kot xqz .", {"xqz", " ."}},
+    };
+    for (const auto &c : cases) {
+        EngineInstance engine(1045, PolishDictionary, workFile("punctuation.dic"), c.options);
         std::vector<std::string> words;
         for (const Finding &f : engine.checkAll(c.line))
             words.push_back(f.word);

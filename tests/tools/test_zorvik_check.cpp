@@ -318,8 +318,8 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
     EXPECT_TRUE(
         box->check({"--lang", "en_US", "--list", html}).out.contains(QStringLiteral("qxzv")));
 
-    // ">" and "|" start lines that are not checked; a line that begins with a space is;
-    // after a finding the rest of its line counts as a line start.
+    // ">" and "|" start lines that are not checked; a line that begins with a space is,
+    // and so is the rest of a line after a finding, whatever it begins with.
     const QString quoted =
         box->write(QStringLiteral("q.txt"), "> qxza\n| qxzb\n > qxzc\n# qxzd\nqxze|qxzf\n");
     struct Case
@@ -328,7 +328,7 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
         QString out;
     };
     const Case cases[] = {
-        {{}, QStringLiteral("qxzc\nqxzd\nqxze\n")},
+        {{}, QStringLiteral("qxzc\nqxzd\nqxze\nqxzf\n")},
         {{"--ignore-prefixes", ""}, QStringLiteral("qxza\nqxzb\nqxzc\nqxzd\nqxze\nqxzf\n")},
         {{"--ignore-prefixes", "#"}, QStringLiteral("qxza\nqxzb\nqxzc\nqxze\nqxzf\n")},
     };
@@ -346,6 +346,55 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
     r = box->check({"--lang", "en_US", "--user-dict", box->path("none.dic"), quoted});
     expectOneLineError(r, QStringLiteral("none.dic"));
     EXPECT_FALSE(QFileInfo::exists(box->path("none.dic")));
+}
+
+TEST_F(ZorvikCheckTest, FindingsAreWholeWordsAndProposalsDifferFromThem)
+{
+    const QString spaces = QStringLiteral("<stdin>:1:%1: Dodatkowe odstępy: %2 -> %3\n");
+    const struct
+    {
+        QStringList args;
+        QByteArray input;
+        QString out;
+    } cases[] = {
+        // The word after extra spaces is reported whole.
+        {{"--options", "0x80", "--list"}, "To jest  pise i kot.\n", "t  p\npise\n"},
+        {{"--lang", "1033", "--options", "0x80", "--list"}, "This is  teh end.\n", "s  t\nteh\n"},
+        // Whole characters, and a proposal that differs from the finding.
+        {{"--options", "0x80"}, "Super 😀  dzień\n", spaces.arg(7).arg("😀  d", "😀 d")},
+        {{"--options", "0x100"}, "To jest kot .\n", spaces.arg(12).arg(" .", ".")},
+        {{"--lang", "1033", "--options", "0x200"},
+         "Hello ( world).\n",
+         spaces.arg(7).arg("( ", "(")},
+        // Characters outside the code page do not cut words.
+        {{"--options", "0", "--list"}, "Mówi się déjà vu.\n", "déjà\nvu\n"},
+        {{"--lang", "1033", "--options", "0", "--list"},
+         "Wałęsa visited Łódź.\n",
+         "Wałęsa\nŁódź\n"},
+        // HTML comments and quoted attribute values.
+        {{"--html", "--list"}, "<!-- a < b --> tekst z błendem\n", "błendem\n"},
+        {{"--html", "--list"}, "<a title=\"1<2\">tekts</a>\n", "tekts\n"},
+        {{"--html", "--list"}, "<img alt='a<b'>tekts <!-- <b> -->błendem\n", "tekts\nbłendem\n"},
+        // Chat logs with the default prefixes: only the true quoted line is skipped.
+        {{"--list"}, "12:00 <@qwzx> tekts dalej\n> tekts\n", "qwzx\ntekts\n"},
+    };
+    for (const auto &c : cases) {
+        const QStringList args = QStringList{"--lang", "1045"} + c.args;
+        SCOPED_TRACE(qPrintable(args.join(' ') + QLatin1Char(' ') + QString::fromUtf8(c.input)));
+        const ToolRun r = box->check(args, c.input);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+        EXPECT_EQ(r.out, c.out);
+    }
+
+    // As JSON: the finding's place is the whole word's.
+    const ToolRun r =
+        box->check({"--lang", "1045", "--options", "0x80", "--json"}, "To jest  pise i kot.\n");
+    const QStringList lines = r.outLines();
+    ASSERT_EQ(lines.size(), 2) << qPrintable(r.out);
+    const QJsonObject pise = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    EXPECT_EQ(pise["word"].toString(), QStringLiteral("pise"));
+    EXPECT_EQ(pise["offset"].toInt(), 9);
+    EXPECT_EQ(pise["length"].toInt(), 4);
 }
 
 // ------------------------------------------------------------------ errors
@@ -443,6 +492,28 @@ TEST(ZorvikCheckEngineTest, MissingDictionaryAndBrokenEngineEndWithTheirMessage)
     r = broken.check({"--lang", "en_US", "--list"}, "A catt.\n");
     expectOneLineError(r, QStringLiteral("Błąd podczas ładowania biblioteki DLL"));
     EXPECT_TRUE(r.err.contains(QStringLiteral("libfake.so")));
+}
+
+TEST(ZorvikCheckEngineTest, SublanguageFallBackNeedsTheSameCodePage)
+{
+    // Croatian (1050) registered: Bosnian Croatian (4122) and Latin Serbian (2074) are
+    // served by it, Cyrillic Serbian (3098) is not registered.
+    Sandbox box;
+    const QString dicts = box.path(QStringLiteral("dicts"));
+    QDir().mkpath(dicts);
+    for (const char *ext : {".aff", ".dic"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/hunspell/pl_PL") + ext,
+                                dicts + QStringLiteral("/hr_HR") + ext));
+    ASSERT_EQ(box.proofing({"register", "--dir", dicts}).exitCode, 0);
+    for (const char *language : {"4122", "2074"}) {
+        const ToolRun r = box.check({"--lang", language, "--list"}, "Ala ma kotx.\n");
+        EXPECT_EQ(r.exitCode, 1) << language << qPrintable(r.err);
+        EXPECT_EQ(r.out, QStringLiteral("kotx\n")) << language;
+    }
+    const ToolRun r = box.check({"--lang", "3098", "--list"}, "Ала ма кота.\n");
+    expectOneLineError(r, QStringLiteral("3098"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("not registered"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.isEmpty());
 }
 
 TEST_F(ZorvikCheckTest, HelpIsPrinted)

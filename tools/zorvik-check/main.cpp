@@ -48,9 +48,9 @@ QString describeLanguage(TLanguage language)
 
 bool isRegistered(const platform::Registry &registry, TLanguage language)
 {
-    // A speller also takes the key of the primary language.
-    return LanguageKeyExists(registry, language) ||
-           LanguageKeyExists(registry, DefaultSublanguage(language));
+    // A speller also takes the key of the primary language, when its code page is the
+    // language's own.
+    return FindProofingTools(registry, language).keyOpened;
 }
 
 QString registeredLanguages(const platform::Registry &registry)
