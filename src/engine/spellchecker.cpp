@@ -1,8 +1,8 @@
 #include "spellchecker.h"
 
 #include "platform/codepage.h"
-#include "spellertext.h"
 #include "spellres.h"
+#include "textchars.h"
 
 #include <QLoggingCategory>
 
@@ -14,43 +14,12 @@ Q_LOGGING_CATEGORY(lcChecker, "zorvik.engine.checker")
 namespace zorvik {
 namespace {
 
-struct EditClass
-{
-    QString name;
-    int flags; // bit 0 wide text, bit 1 language per character
-};
-
-std::vector<EditClass> &editClassRegistry()
-{
-    static std::vector<EditClass> registry;
-    return registry;
-}
+using namespace textchars;
 
 TSpellChecker::SpellerFactory &defaultFactory()
 {
     static TSpellChecker::SpellerFactory factory;
     return factory;
-}
-
-constexpr char16_t CR = u'\r';
-constexpr char16_t LF = u'\n';
-
-bool isLineBreak(QChar c)
-{
-    return c == CR || c == LF;
-}
-
-// White space inside a line: what separates two words on it.
-bool isBlank(QChar c)
-{
-    return c.isSpace() && !isLineBreak(c) && c != u'\v' && c != u'\f' &&
-           c != QChar::LineSeparator && c != QChar::ParagraphSeparator;
-}
-
-// A character of a word as the edit control sees words: letters, digits, marks.
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark();
 }
 
 // Shows the busy cursor for the lifetime of a loop, also when it leaves by an error.
@@ -63,63 +32,6 @@ public:
 private:
     ISpellCheckHost *m_host;
 };
-
-// Finds `what` at or after a position, remembering the last answer so that a run of
-// searches from growing positions reads the text once.
-class ForwardFinder
-{
-public:
-    ForwardFinder(QStringView text, QStringView what) : m_text(text), m_what(what) {}
-
-    // First occurrence at or after `from`, or -1.
-    qsizetype from(qsizetype from)
-    {
-        if (m_valid && from >= m_lastFrom && (m_lastFound < 0 || from <= m_lastFound))
-            return m_lastFound;
-        m_lastFrom = from;
-        m_lastFound = from > m_text.size() ? -1 : m_text.indexOf(m_what, from);
-        m_valid = true;
-        return m_lastFound;
-    }
-
-private:
-    QStringView m_text;
-    QStringView m_what;
-    qsizetype m_lastFrom = 0;
-    qsizetype m_lastFound = -1;
-    bool m_valid = false;
-};
-
-// The first "<" of a plain tag at `pos` before `limit` (its first closing ">") that opens
-// a nested tag: one outside the tag's quoted attribute values (a quote right after "=",
-// blanks between allowed, up to the same quote), or -1. The quotes are looked at only
-// when there is a "<" before the limit at all.
-qsizetype nestedTagStart(QStringView region, qsizetype pos, qsizetype limit,
-                         ForwardFinder &nextOpen)
-{
-    const qsizetype first = nextOpen.from(pos + 1);
-    if (first < 0 || first >= limit)
-        return -1;
-    const QStringView tag = region.first(limit);
-    bool afterEquals = false;
-    for (qsizetype i = pos + 1; i < limit; ++i) {
-        const QChar c = tag.at(i);
-        if (c == u'<')
-            return i;
-        if (c == u'=') {
-            afterEquals = true;
-        } else if (afterEquals && (c == u'"' || c == u'\'')) {
-            const qsizetype close = tag.indexOf(c, i + 1);
-            if (close < 0)
-                return -1; // the value runs to the closing ">": nothing nested
-            i = close;
-            afterEquals = false;
-        } else if (!isBlank(c)) {
-            afterEquals = false;
-        }
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -135,281 +47,9 @@ TSpellChecker::~TSpellChecker()
         Spellers.pop_back();
 }
 
-void TSpellChecker::RegisterEditClass(const QString &className, bool wideText, bool langFormat)
-{
-    editClassRegistry().push_back({className, (wideText ? 1 : 0) | (langFormat ? 2 : 0)});
-}
-
-void TSpellChecker::RegisterStandardEditClasses()
-{
-    ClearEditClasses();
-    RegisterEditClass(QStringLiteral("TCustomMemo"), false, false);
-    RegisterEditClass(QStringLiteral("TCustomRichEdit"), false, false);
-    RegisterEditClass(QStringLiteral("TCustomRichEdit98"), true, true);
-}
-
-void TSpellChecker::ClearEditClasses()
-{
-    editClassRegistry().clear();
-}
-
 void TSpellChecker::setDefaultSpellerFactory(SpellerFactory factory)
 {
     defaultFactory() = std::move(factory);
-}
-
-// ---------------------------------------------------------------- text walking
-
-void TSpellChecker::CheckEditClass()
-{
-    for (const QString &cls : Edit->classChain()) {
-        if (cls.compare(QLatin1String("TCustomEdit"), Qt::CaseInsensitive) == 0)
-            break;
-        for (const EditClass &row : editClassRegistry()) {
-            if (QString::localeAwareCompare(cls.toLower(), row.name.toLower()) == 0) {
-                WideText = row.flags & 1;
-                LangFormat = row.flags & 2;
-                return;
-            }
-        }
-    }
-    throw ESpellError(SpellRes::cantSpellCheck(Edit->name()));
-}
-
-void TSpellChecker::PrepareCheck()
-{
-    CheckEditClass();
-
-    WorkCopy.reset();
-    WorkCopy = Edit->createWorkCopy();
-    if (Edit->isRichEdit())
-        Edit->setHideSelection(false);
-
-    Edit->getSelection(RegionStart, RegionEnd);
-    if (RegionStart == RegionEnd)
-        RegionEnd = Edit->textLength();
-
-    // Back to the start of the word under the caret.
-    RegionStart = Edit->wordBreak(platform::WB_LEFTBREAK, RegionStart);
-    if (RegionStart > 0)
-        RegionStart = Edit->wordBreak(platform::WB_RIGHT, RegionStart);
-    // A selection of white space alone can be passed over entirely: nothing to check.
-    RegionStart = std::min(RegionStart, RegionEnd);
-
-    if (HTMLSupport) {
-        // A start inside a tag moves past the tag. Tags from the region end on are
-        // never measured (their length there is 0), so they cannot hold the start.
-        const QString &text = WorkCopy->text();
-        qsizetype lt = text.indexOf(u'<');
-        while (lt >= 0 && lt <= RegionStart && lt < RegionEnd) {
-            const std::int32_t tagEnd = static_cast<std::int32_t>(lt) + FindTagEnd(lt);
-            if (tagEnd > RegionStart) {
-                RegionStart = tagEnd < RegionEnd ? tagEnd : RegionEnd;
-                break;
-            }
-            lt = text.indexOf(u'<', std::max<qsizetype>(tagEnd, lt + 1));
-        }
-    }
-
-    ErrorPos = RegionStart;
-    ErrorLen = 0;
-    NextBreak = NextTag = NextLangChange = 0;
-}
-
-QByteArray TSpellChecker::GetTextRange(std::int32_t start, std::int32_t end, int codePage,
-                                       std::vector<int> *unitOffsets) const
-{
-    const QString &text = Edit->text();
-    start = std::clamp<std::int32_t>(start, 0, text.size());
-    end = std::clamp<std::int32_t>(end, start, text.size());
-    const QStringView range = QStringView(text).sliced(start, end - start);
-    // Single-byte code pages keep every word whole, whatever characters it holds.
-    const platform::CodePage *cp = platform::CodePage::get(codePage);
-    const SpellerText *speller = SpellerText::forCodePage(cp ? codePage : 1252);
-    if (!speller)
-        return cp->fromUnicode(range, unitOffsets);
-    if (unitOffsets) {
-        unitOffsets->resize(range.size() + 1);
-        for (qsizetype i = 0; i <= range.size(); ++i)
-            (*unitOffsets)[i] = static_cast<int>(i);
-    }
-    return speller->encode(range);
-}
-
-TLanguage TSpellChecker::SelectionLanguage() const
-{
-    if (!LangFormat)
-        return Language;
-    // Characters without a language of their own are in the checker's language.
-    const TLanguage language = WorkCopy->selectionLanguage();
-    return language != 0 ? language : Language;
-}
-
-std::int32_t TSpellChecker::FindTagEnd(std::int32_t pos) const
-{
-    // A tag ends at its closing string. In a plain tag a "<" before that (outside a
-    // quoted attribute value) opens a nested tag, and the closing string is searched
-    // again after it; a comment ends at its first "-->" and a server block at its first
-    // "%>", whatever they hold. The chain of nested tags is walked without recursion so
-    // that no input can exhaust the stack.
-    const QString &text = Edit->text();
-    const std::int32_t end = std::clamp<std::int32_t>(RegionEnd, 0, text.size());
-    if (pos >= end)
-        return 0;
-    const QStringView region = QStringView(text).first(end);
-
-    enum Kind
-    {
-        Plain,
-        Comment,
-        Server
-    };
-    static const QString closers[] = {QStringLiteral(">"), QStringLiteral("-->"),
-                                      QStringLiteral("%>")};
-    ForwardFinder finders[] = {{region, closers[0]}, {region, closers[1]}, {region, closers[2]}};
-    ForwardFinder nextOpen(region, u"<");
-
-    struct Level
-    {
-        std::int32_t pos;
-        Kind kind;
-    };
-    std::vector<Level> chain;
-    std::int32_t length = 0; // of the innermost tag, from its own position
-    std::int32_t p = pos;
-    for (;;) {
-        const QStringView s = region.sliced(p);
-        const Kind kind = s.startsWith(u"<!--") ? Comment : s.startsWith(u"<%") ? Server : Plain;
-        const qsizetype closer = finders[kind].from(p);
-        if (closer < 0) {
-            length = end - p;
-            break;
-        }
-        const std::int32_t past = static_cast<std::int32_t>(closer + closers[kind].size());
-        const qsizetype nested = kind == Plain ? nestedTagStart(region, p, closer, nextOpen) : -1;
-        if (nested < 0 || nested >= past) {
-            length = past - p;
-            break;
-        }
-        chain.push_back({p, kind});
-        p = static_cast<std::int32_t>(nested);
-    }
-    // Back out of the chain: each outer tag closes after its nested one. The search
-    // positions grow outwards, so fresh finders keep the whole walk linear.
-    ForwardFinder outerFinders[] = {
-        {region, closers[0]}, {region, closers[1]}, {region, closers[2]}};
-    std::int32_t child = p;
-    while (!chain.empty()) {
-        const Level level = chain.back();
-        chain.pop_back();
-        const std::int32_t after = child + length;
-        const qsizetype closer = after >= end ? -1 : outerFinders[level.kind].from(after);
-        length = closer < 0
-                     ? end - level.pos
-                     : static_cast<std::int32_t>(closer + closers[level.kind].size()) - level.pos;
-        child = level.pos;
-    }
-    return length;
-}
-
-void TSpellChecker::FindNextChunk(std::int32_t from, std::int32_t &chunkStart,
-                                  std::int32_t &chunkEnd)
-{
-    LineStart = chunkStart == 0;
-    const QString &text = Edit->text();
-    RegionEnd = std::min<std::int32_t>(RegionEnd, text.size());
-
-    std::int32_t i = std::max(from, 0);
-    // Whether the chunk begins a line of the text: only line breaks (and tags) stand
-    // between it and the start of the text or the last line break.
-    ChunkBeginsLine = i == 0 || (i <= text.size() && isLineBreak(text.at(i - 1)));
-    while (i < RegionEnd) {
-        const char16_t c = text.at(i).unicode();
-        if (HTMLSupport && c == u'<') {
-            i += FindTagEnd(i);
-        } else if (c == CR) {
-            LineStart = true;
-            ChunkBeginsLine = true;
-            ++i;
-        } else if (c == LF) {
-            ChunkBeginsLine = true;
-            ++i;
-        } else {
-            break;
-        }
-    }
-    if (i >= RegionEnd) {
-        chunkStart = chunkEnd = RegionEnd;
-        return;
-    }
-    chunkStart = i;
-    // The rest of a chunk that was cut for its length continues it.
-    if (chunkStart == SplitEnd)
-        LineStart = false;
-    SplitEnd = -1;
-
-    // Line and tag boundaries, searched only when the chunk start has reached them.
-    auto findFrom = [&](const QString &what, std::int32_t start) {
-        const int found = WorkCopy->findText(what, start, RegionEnd);
-        return found < 0 ? RegionEnd : found;
-    };
-    if (chunkStart >= NextBreak)
-        NextBreak = findFrom(QStringLiteral("\r"), chunkStart);
-    if (!HTMLSupport)
-        NextTag = RegionEnd;
-    else if (chunkStart >= NextTag)
-        NextTag = findFrom(QStringLiteral("<"), chunkStart);
-
-    // Language boundary: walk word by word while the language stays the same.
-    if (!LangFormat) {
-        NextLangChange = RegionEnd;
-    } else if (chunkStart >= NextLangChange) {
-        WorkCopy->setSelection(chunkStart, chunkStart + 1);
-        const TLanguage first = SelectionLanguage();
-        NextLangChange = chunkStart;
-        do {
-            std::int32_t r = WorkCopy->wordBreak(platform::WB_RIGHT, NextLangChange);
-            if (r < NextLangChange)
-                break;
-            if (r == NextLangChange && r < RegionEnd)
-                ++r;
-            NextLangChange = r;
-            WorkCopy->setSelection(r, r + 1);
-            if (SelectionLanguage() != first)
-                break;
-        } while (NextLangChange < RegionEnd);
-    }
-
-    chunkEnd = std::min({NextBreak, NextTag, NextLangChange});
-    // The chunk's language, read at its first character, which stays selected.
-    WorkCopy->setSelection(chunkStart, chunkStart + 1);
-    ChunkLanguage = SelectionLanguage();
-    const std::int32_t limited = limitChunk(chunkStart, chunkEnd, ChunkLanguage);
-    if (limited != chunkEnd)
-        SplitEnd = limited;
-    chunkEnd = limited;
-}
-
-std::int32_t TSpellChecker::limitChunk(std::int32_t chunkStart, std::int32_t chunkEnd,
-                                       TLanguage language) const
-{
-    // A speller takes at most 65535 characters (bytes, for the double-byte code pages)
-    // in one call: a longer chunk is cut after its last white space within that limit,
-    // else at the limit itself (never between the halves of a surrogate pair). The
-    // rest follows as a continued chunk.
-    const platform::CodePage *cp = platform::CodePage::get(LanguageCodePage(language));
-    const std::int32_t limit = (cp && !cp->isSingleByte()) ? MaxChunkLength / 2 : MaxChunkLength;
-    if (chunkEnd - chunkStart <= limit)
-        return chunkEnd;
-    const QString &text = Edit->text();
-    std::int32_t cut = chunkStart + limit;
-    for (std::int32_t i = cut - 1; i > chunkStart; --i) {
-        if (text.at(i).isSpace())
-            return i + 1;
-    }
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return cut;
 }
 
 // ---------------------------------------------------------------- spellers
@@ -744,15 +384,14 @@ void TSpellChecker::GetLineAt(std::int32_t pos, std::int32_t &lineStart, QString
     const QString &text = Edit ? Edit->text() : QString();
     const std::int32_t n = static_cast<std::int32_t>(text.size());
     auto at = [&](std::int32_t i) { return i < n ? text.at(i).unicode() : u'\0'; };
-    auto isBreak = [](char16_t c) { return c == CR || c == LF; };
     pos = std::clamp(pos, 0, n);
     std::int32_t i = pos;
-    while (i > 0 && !isBreak(at(i)))
+    while (i > 0 && !isLineBreak(at(i)))
         --i;
-    if (isBreak(at(i)))
+    if (isLineBreak(at(i)))
         ++i;
     std::int32_t j = pos;
-    while (at(j) != u'\0' && !isBreak(at(j)))
+    while (at(j) != u'\0' && !isLineBreak(at(j)))
         ++j;
     lineStart = i;
     line = j > i ? text.mid(i, j - i) : QString();
