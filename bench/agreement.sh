@@ -4,12 +4,15 @@
 #
 #   bench/agreement.sh [BUILD]      (BUILD defaults to "build")
 #
-# The corpora are BUILD/corpus/pl.txt and en.txt, made by bench/make-corpus.sh when
-# missing. zorvik-check runs in a temporary XDG_CONFIG_HOME/XDG_DATA_HOME where
-# `zorvik-proofing register` has registered the installed Hunspell dictionaries.
-# Two runs per language: with the default --ignore-prefixes ">|" (lines, and rests of
-# lines after a finding, that begin with ">" or "|" are not checked) and with
-# --ignore-prefixes "" (everything checked, as hunspell does).
+# The corpora are BUILD/corpus/pl.txt and en.txt (manual pages, 1 MiB each) and
+# pl-4M.txt and en-4M.txt (4 MiB; the Polish one adds the quotations and chat logs of
+# fortunes-pl), made by bench/make-corpus.sh when missing. zorvik-check runs in a
+# temporary XDG_CONFIG_HOME/XDG_DATA_HOME where `zorvik-proofing register` has
+# registered the installed Hunspell dictionaries.
+# Two runs per text:
+#   - the default --ignore-prefixes ">|": lines that begin with ">" or "|" (quoted
+#     lines) are not checked; compared with hunspell -l on the text without those lines;
+#   - --ignore-prefixes "": everything checked; compared with hunspell -l on the text.
 # For each it prints the number of findings on both sides, whether they are the same
 # multiset of words and the same sequence, and the words found by one side only.
 set -uo pipefail
@@ -23,9 +26,12 @@ for tool in "$bin/zorvik-check" "$bin/zorvik-proofing"; do
     [ -x "$tool" ] || { echo "$0: $tool is not built" >&2; exit 2; }
 done
 command -v hunspell >/dev/null || { echo "$0: hunspell is not installed" >&2; exit 2; }
-if [ ! -f "$corpus/pl.txt" ] || [ ! -f "$corpus/en.txt" ]; then
-    "$here/make-corpus.sh" "$corpus" >/dev/null || exit 2
-fi
+for f in pl en pl-4M en-4M; do
+    if [ ! -f "$corpus/$f.txt" ]; then
+        "$here/make-corpus.sh" "$corpus" >/dev/null || exit 2
+        break
+    fi
+done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -33,11 +39,18 @@ export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data LC_ALL=C.UTF-8
 "$bin/zorvik-proofing" register >/dev/null || { echo "$0: zorvik-proofing register failed" >&2; exit 2; }
 
 status=0
-for lang in pl en; do
-    case $lang in pl) dict=pl_PL ;; en) dict=en_US ;; esac
-    text=$corpus/$lang.txt
-    hunspell -i UTF-8 -d "$dict" -l <"$text" >"$tmp/h"
+for name in pl en pl-4M en-4M; do
+    case $name in pl*) dict=pl_PL ;; en*) dict=en_US ;; esac
+    text=$corpus/$name.txt
     for prefixes in '>|' ''; do
+        if [ -n "$prefixes" ]; then
+            quoted=$(grep -c "^[$prefixes]" "$text")
+            grep -v "^[$prefixes]" "$text" | hunspell -i UTF-8 -d "$dict" -l >"$tmp/h" 2>/dev/null
+            against="hunspell -l without the $quoted quoted lines"
+        else
+            hunspell -i UTF-8 -d "$dict" -l <"$text" >"$tmp/h" 2>/dev/null
+            against="hunspell -l"
+        fi
         "$bin/zorvik-check" --lang "$dict" --options 0 --ignore-prefixes "$prefixes" --list "$text" >"$tmp/z"
         rc=$?
         if [ $rc -eq 2 ]; then
@@ -54,8 +67,8 @@ for lang in pl en; do
         only_z=$(comm -23 "$tmp/zs" "$tmp/hs" | wc -l)
         only_h=$(comm -13 "$tmp/zs" "$tmp/hs" | wc -l)
         common=$(comm -12 "$tmp/zs" "$tmp/hs" | wc -l)
-        printf '%s (%s, --ignore-prefixes "%s"): zorvik-check %d, hunspell %d findings; ' \
-            "$lang" "$dict" "$prefixes" "$nz" "$nh"
+        printf '%s (%s, --ignore-prefixes "%s"): zorvik-check %d, %s %d findings; ' \
+            "$name" "$dict" "$prefixes" "$nz" "$against" "$nh"
         printf 'common %d, only zorvik-check %d, only hunspell %d; same multiset: %s, same order: %s\n' \
             "$common" "$only_z" "$only_h" "$same_set" "$same_seq"
         if [ "$same_set" = no ]; then

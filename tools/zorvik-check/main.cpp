@@ -14,9 +14,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -37,6 +37,16 @@ void message(const QString &text)
     const QByteArray line = QStringLiteral("zorvik-check: %1\n").arg(text).toUtf8();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
+}
+
+QtMessageHandler defaultMessageHandler = nullptr;
+
+void dropProgramLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && std::strncmp(context.category, "zorvik.", 7) == 0)
+        return;
+    if (defaultMessageHandler)
+        defaultMessageHandler(type, context, text);
 }
 
 QString describeLanguage(TLanguage language)
@@ -196,8 +206,11 @@ int main(int argc, char *argv[])
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     QCoreApplication app(argc, argv);
     // The program's log lines would break the one-line messages on standard error;
-    // QT_LOGGING_RULES still turns them on.
-    QLoggingCategory::setFilterRules(QStringLiteral("zorvik.*=false"));
+    // QT_LOGGING_RULES naming them still turns them on. A message handler costs nothing
+    // until a message comes, where filter rules would set up the logging registry at
+    // every start.
+    if (!qEnvironmentVariable("QT_LOGGING_RULES").contains(QLatin1String("zorvik")))
+        defaultMessageHandler = qInstallMessageHandler(dropProgramLog);
     int status = 2;
     try {
         status = run(app.arguments().mid(1));
