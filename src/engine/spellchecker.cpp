@@ -131,7 +131,7 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         }
 
         const int codePage = LanguageCodePage(lang);
-        const platform::CodePage *cp = platform::CodePage::get(codePage);
+        const platform::CodePage *cp = chunkCodePage(codePage).codePage;
         const bool mapOffsets = cp && !cp->isSingleByte();
         const QByteArray buf =
             GetTextRange(chunkStart, chunkEnd, codePage, mapOffsets ? &unitOffsets : nullptr);

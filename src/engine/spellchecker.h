@@ -19,6 +19,11 @@
 
 namespace zorvik {
 
+namespace platform {
+class CodePage;
+}
+class SpellerText;
+
 class TSpellChecker : public QObject
 {
     Q_OBJECT
@@ -96,6 +101,15 @@ private:
     std::int32_t limitChunk(std::int32_t chunkStart, std::int32_t chunkEnd,
                             TLanguage language) const;
 
+    // The converters of a code page, looked up once for a run of chunks in it.
+    struct ChunkCodePage
+    {
+        int number = -1;
+        const platform::CodePage *codePage = nullptr; // nullptr: not supported
+        const SpellerText *speller = nullptr;         // the single-byte code pages
+    };
+    const ChunkCodePage &chunkCodePage(int codePage) const;
+
     // Spellers by language.
     TAbstractSpeller *GetSpeller(TLanguage language);
     TAbstractSpeller *AddSpeller(TLanguage language);
@@ -136,6 +150,7 @@ private:
     TLanguage ChunkLanguage = 0;  // language of the chunk FindNextChunk found last
     bool LangFormat = false;
     bool WideText = false;
+    mutable ChunkCodePage m_chunkCodePage;
 };
 
 } // namespace zorvik

@@ -171,16 +171,26 @@ QByteArray TSpellChecker::GetTextRange(std::int32_t start, std::int32_t end, int
     end = std::clamp<std::int32_t>(end, start, text.size());
     const QStringView range = QStringView(text).sliced(start, end - start);
     // Single-byte code pages keep every word whole, whatever characters it holds.
-    const platform::CodePage *cp = platform::CodePage::get(codePage);
-    const SpellerText *speller = SpellerText::forCodePage(cp ? codePage : 1252);
+    const ChunkCodePage page = chunkCodePage(codePage);
+    const SpellerText *speller = page.codePage ? page.speller : chunkCodePage(1252).speller;
     if (!speller)
-        return cp->fromUnicode(range, unitOffsets);
+        return page.codePage->fromUnicode(range, unitOffsets);
     if (unitOffsets) {
         unitOffsets->resize(range.size() + 1);
         for (qsizetype i = 0; i <= range.size(); ++i)
             (*unitOffsets)[i] = static_cast<int>(i);
     }
     return speller->encode(range);
+}
+
+const TSpellChecker::ChunkCodePage &TSpellChecker::chunkCodePage(int codePage) const
+{
+    if (m_chunkCodePage.number != codePage) {
+        m_chunkCodePage.number = codePage;
+        m_chunkCodePage.codePage = platform::CodePage::get(codePage);
+        m_chunkCodePage.speller = SpellerText::forCodePage(codePage);
+    }
+    return m_chunkCodePage;
 }
 
 TLanguage TSpellChecker::SelectionLanguage() const
@@ -344,7 +354,7 @@ std::int32_t TSpellChecker::limitChunk(std::int32_t chunkStart, std::int32_t chu
     // in one call: a longer chunk is cut after its last white space within that limit,
     // else at the limit itself (never between the halves of a surrogate pair). The
     // rest follows as a continued chunk.
-    const platform::CodePage *cp = platform::CodePage::get(LanguageCodePage(language));
+    const platform::CodePage *cp = chunkCodePage(LanguageCodePage(language)).codePage;
     const std::int32_t limit = (cp && !cp->isSingleByte()) ? MaxChunkLength / 2 : MaxChunkLength;
     if (chunkEnd - chunkStart <= limit)
         return chunkEnd;
