@@ -362,6 +362,7 @@ TEST_F(ZorvikCheckTest, FindingsAreWholeWordsAndProposalsDifferFromThem)
         {{"--lang", "1033", "--options", "0x80", "--list"}, "This is  teh end.\n", "s  t\nteh\n"},
         // Whole characters, and a proposal that differs from the finding.
         {{"--options", "0x80"}, "Super 😀  dzień\n", spaces.arg(7).arg("😀  d", "😀 d")},
+        {{"--options", "0", "--list"}, "Słowo 𝑥yz i kot.\n", "𝑥yz\n"},
         {{"--options", "0x100"}, "To jest kot .\n", spaces.arg(12).arg(" .", ".")},
         {{"--lang", "1033", "--options", "0x200"},
          "Hello ( world).\n",
