@@ -6,9 +6,11 @@
 
 #include "engine/csapispeller.h"
 #include "engine/spellchecker.h"
+#include "platform/clipboard.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/qttranslations.h"
+#include "platform/session.h"
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 
@@ -39,6 +41,23 @@ void registerInstalledDictionaries()
         report.count(proofing::TRegistration::Unchanged),
         report.count(proofing::TRegistration::KeptOther), static_cast<long long>(timer.elapsed()));
 }
+
+// A Wayland desktop that lets no program watch the clipboard in the background: the user
+// learns it once at start, with what can be done about it.
+void tellClipboardLimits(const platform::Clipboard &clipboard, const QString &title)
+{
+    if (clipboard.watching() != platform::Clipboard::Watch::FocusOnly)
+        return;
+    platform::MessageBox::information(
+        nullptr,
+        QStringLiteral("Ten pulpit (Wayland bez protokołu data-control, np. GNOME)\r"
+                       "nie pozwala programom śledzić schowka w tle.\r"
+                       "Zorvik nie zauważy tekstów kopiowanych w innych programach.\r\r"
+                       "Co możesz zrobić: przy logowaniu wybierz sesję X11\r"
+                       "(np. „GNOME na Xorg”) albo pulpit, który ten protokół ma\r"
+                       "(KDE Plasma, sway i inne oparte na wlroots)."),
+        title);
+}
 } // namespace
 
 int RunProgram(int argc, char **argv)
@@ -46,6 +65,8 @@ int RunProgram(int argc, char **argv)
     // --help and --version end here: no display, no lock, no settings.
     if (const auto status = HandleCommandLine(argc, argv, stdout))
         return *status;
+    // X11 or Wayland: the Qt platform is chosen before the application object exists.
+    platform::PrepareSession();
     // Message boxes need the application object, so it comes first.
     QApplication app(argc, argv);
     const QString informacja = QStringLiteral("Informacja");
@@ -103,6 +124,7 @@ int RunProgram(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, form.get(),
                      [&form](QSessionManager &) { form->SaveConfAtEnd(); });
 
+    tellClipboardLimits(*form->clipboard(), informacja);
     form->TrayHostTimer->start(); // a desktop without a tray is told so, once
     // The very first start opens the configuration dialog, as soon as the message loop
     // runs: nothing is checked until a language is offered there and chosen.

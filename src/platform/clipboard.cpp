@@ -1,10 +1,16 @@
 #include "clipboard.h"
 
+#include "platform/session.h"
+#include "platform/waylandclipboard.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMimeData>
 
 #include <unistd.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
 namespace zorvik::platform {
 
@@ -16,9 +22,26 @@ Clipboard::Clipboard(QObject *parent)
 
 void Clipboard::watch()
 {
-    if (m_watching)
+    if (m_watch != Watch::None)
         return;
-    m_watching = true;
+    if (IsWayland(DetectSession(SessionEnvironment::current()))) {
+        auto *wayland = new WaylandClipboard(m_ownMark, this);
+        if (wayland->start(&m_focusOnlyReason)) {
+            m_wayland = wayland;
+            m_watch = Watch::DataControl;
+            qCInfo(lcSession, "clipboard: watched through Wayland data-control");
+            connect(m_wayland, &WaylandClipboard::changed, this, &Clipboard::changed);
+            return; // the first notice comes once the selection is read
+        }
+        delete wayland;
+        m_watch = Watch::FocusOnly;
+        qCWarning(lcSession,
+                  "clipboard: %s; changes are seen only while a window of the "
+                  "program has the focus",
+                  qUtf8Printable(m_focusOnlyReason));
+    } else {
+        m_watch = Watch::X11;
+    }
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { emit changed(); });
     emit changed();
@@ -26,6 +49,8 @@ void Clipboard::watch()
 
 Clipboard::Content Clipboard::content() const
 {
+    if (m_wayland)
+        return m_wayland->content();
     Content c;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
@@ -40,6 +65,8 @@ Clipboard::Content Clipboard::content() const
 
 void Clipboard::setText(const QString &text)
 {
+    if (m_wayland)
+        return m_wayland->setText(text);
     auto *mime = new QMimeData;
     mime->setText(text);
     mime->setData(QString::fromLatin1(OwnerFormat), m_ownMark);

@@ -1,14 +1,18 @@
 #pragma once
 
 // The clipboard and its change notice (the Windows clipboard viewer): the desktop's
-// clipboard (the X11 CLIPBOARD selection through QClipboard), read and written as
-// Unicode text. The program's own writes carry a mark of this process, so that the
-// change notice they cause, whenever the display server delivers it, is recognised.
+// clipboard, read and written as Unicode text. Under X11 the CLIPBOARD selection through
+// QClipboard; under Wayland the seat's selection through data-control, which a program
+// without focus may watch, and QClipboard only where the compositor does not offer it.
+// The program's own writes carry a mark of this process, so that the change notice
+// they cause, whenever the display server delivers it, is recognised.
 
 #include <QObject>
 #include <QString>
 
 namespace zorvik::platform {
+
+class WaylandClipboard;
 
 class Clipboard : public QObject
 {
@@ -23,11 +27,24 @@ public:
         QString value;       // the text, when `text`
     };
 
+    // How changes are seen.
+    enum class Watch
+    {
+        None,        // not watching yet
+        X11,         // the X server tells every client
+        DataControl, // a Wayland compositor with data-control tells us, focused or not
+        FocusOnly,   // Wayland without data-control: changes reach a focused window only
+    };
+
     explicit Clipboard(QObject *parent = nullptr);
 
     // Starts watching; like registering a clipboard viewer, this gives one change
-    // notice at once, for what the clipboard held before.
+    // notice for what the clipboard held before: at once under X11, once it is read
+    // under Wayland.
     void watch();
+    Watch watching() const { return m_watch; }
+    // Why the Wayland clipboard is watched with focus only.
+    QString focusOnlyReason() const { return m_focusOnlyReason; }
     Content content() const;
     // Puts the text on the clipboard, marked as the program's own.
     void setText(const QString &text);
@@ -42,7 +59,9 @@ signals:
 
 private:
     QByteArray m_ownMark;
-    bool m_watching = false;
+    Watch m_watch = Watch::None;
+    QString m_focusOnlyReason;
+    WaylandClipboard *m_wayland = nullptr;
 };
 
 } // namespace zorvik::platform

@@ -8,6 +8,7 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     zorvik::test::isolateEnvironment();
+    qunsetenv("WAYLAND_DISPLAY"); // never the desktop's own Wayland clipboard
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int rc = 0;
