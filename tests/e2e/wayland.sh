@@ -71,9 +71,6 @@ start_weston() {
 }
 
 clipboard_is() { [ "$(wl-paste -n 2>/dev/null)" = "$1" ]; }
-check_window() { xdotool search --onlyvisible --name '^Zorvik' 2>/dev/null | head -n1; }
-window_shown() { [ -n "$(check_window)" ]; }
-window_gone() { [ -z "$(check_window)" ]; }
 keys() {
     local w
     wait_for 20 window_shown || fail "no check window"
@@ -82,11 +79,12 @@ keys() {
 }
 logged() { grep -qF -- "$2" "$root/$1.log"; }
 count_logged() { grep -cF -- "$2" "$root/$1.log"; }
-count_of() { od -An -tu4 -j"$1" -N4 Zorvik.ini | tr -d ' '; }
 end_program() {
     kill -TERM "$pid"
     wait_for 20 has_exited "$pid" || fail "the program did not end"
-    [ "$(status_of "$pid")" = 0 ] || fail "the program ended with status $(status_of "$pid")"
+    local status
+    status=$(status_of "$pid")
+    [ "$status" = 0 ] || fail "the program ended with status $status"
 }
 # start_sni_tray: the session bus and the tray's watcher
 start_sni_tray() {
