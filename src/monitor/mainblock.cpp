@@ -43,19 +43,28 @@ void registerInstalledDictionaries()
 }
 
 // A Wayland desktop that lets no program watch the clipboard in the background: the user
-// learns it once at start, with what can be done about it.
-void tellClipboardLimits(const platform::Clipboard &clipboard, const QString &title)
+// learns it once at start, with what can be done about it. With XWayland the program
+// still listens to XWayland's copy of the clipboard, which some compositors keep up to
+// date without focus and others do not.
+void tellClipboardLimits(const platform::Clipboard &clipboard, platform::SessionKind session,
+                         const QString &title)
 {
     if (clipboard.watching() != platform::Clipboard::Watch::FocusOnly)
         return;
+    const QString consequence =
+        session == platform::SessionKind::WaylandWithXWayland
+            ? QStringLiteral("Zorvik śledzi go przez XWayland, ale teksty kopiowane\r"
+                             "w innych programach mogą nie zostać sprawdzone.")
+            : QStringLiteral("Teksty kopiowane w innych programach\r"
+                             "nie zostaną sprawdzone.");
     platform::MessageBox::information(
         nullptr,
-        QStringLiteral("Ten pulpit (Wayland bez protokołu data-control, np. GNOME)\r"
-                       "nie pozwala programom śledzić schowka w tle.\r"
-                       "Zorvik nie zauważy tekstów kopiowanych w innych programach.\r\r"
-                       "Co możesz zrobić: przy logowaniu wybierz sesję X11\r"
-                       "(np. „GNOME na Xorg”) albo pulpit, który ten protokół ma\r"
-                       "(KDE Plasma, sway i inne oparte na wlroots)."),
+        QStringLiteral("Ten pulpit Wayland (np. GNOME) nie pozwala programom\r"
+                       "śledzić schowka w tle (nie ma protokołu data-control).\r") +
+            consequence +
+            QStringLiteral("\r\rCo możesz zrobić: przy logowaniu wybierz sesję X11\r"
+                           "(np. „GNOME na Xorg”) albo pulpit, który ten protokół ma\r"
+                           "(KDE Plasma, sway i inne oparte na wlroots)."),
         title);
 }
 } // namespace
@@ -66,7 +75,7 @@ int RunProgram(int argc, char **argv)
     if (const auto status = HandleCommandLine(argc, argv, stdout))
         return *status;
     // X11 or Wayland: the Qt platform is chosen before the application object exists.
-    platform::PrepareSession();
+    const platform::SessionKind session = platform::PrepareSession();
     // Message boxes need the application object, so it comes first.
     QApplication app(argc, argv);
     const QString informacja = QStringLiteral("Informacja");
@@ -124,7 +133,7 @@ int RunProgram(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, form.get(),
                      [&form](QSessionManager &) { form->SaveConfAtEnd(); });
 
-    tellClipboardLimits(*form->clipboard(), informacja);
+    tellClipboardLimits(*form->clipboard(), session, informacja);
     form->TrayHostTimer->start(); // a desktop without a tray is told so, once
     // The very first start opens the configuration dialog, as soon as the message loop
     // runs: nothing is checked until a language is offered there and chosen.

@@ -218,7 +218,7 @@ weston_no_data_control)
     xdotool keydown --window "$(box_window)" Return >"$root/xdotool.log" 2>&1 || fail "cannot press Return in the box"
     wait_for 30 is_resident zorvik || fail "the program did not come up after the box"
     logged zorvik "session: Wayland with XWayland" || fail "the session was not recognised"
-    logged zorvik "Informacja: Ten pulpit (Wayland bez protokołu data-control" || fail "the box said something else"
+    logged zorvik 'Informacja: Ten pulpit Wayland (np. GNOME) nie pozwala programom\rśledzić schowka w tle (nie ma protokołu data-control).\rZorvik śledzi go przez XWayland' || fail "the box said something else"
     has_exited "$pid" && fail "the program ended"
     end_program
     [ "$(count_logged zorvik "Informacja: Ten pulpit")" = 1 ] || fail "the box came more than once"
