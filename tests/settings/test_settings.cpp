@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using zorvik::test::readFileBytes;
@@ -214,6 +215,34 @@ TEST_F(SettingsFile, ReadsAtMostOneRecord)
     const SettingsFileRead fifo = readSettingsFile(m_path);
     EXPECT_TRUE(fifo.exists);
     EXPECT_FALSE(fifo.readable);
+}
+
+TEST_F(SettingsFile, TemporariesOfKilledSavesNeitherPileUpNorBlockTheNextSave)
+{
+    // A process that has ended: its number names no process any more.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const QString prefix = m_path + QStringLiteral(".tmp-");
+    const QString stale = prefix + QString::number(gone) + QStringLiteral("-0");
+    const QString living = prefix + QStringLiteral("1-0"); // init's, alive
+    const QString other = m_path + QStringLiteral(".tmp-notes");
+    for (const QString &f : {stale, living, other})
+        ASSERT_TRUE(writeFileBytes(f, "half a record"));
+    // Every name this process could take next, as after a crash of a process with the
+    // same number.
+    for (int n = 0; n < 50; ++n)
+        ASSERT_TRUE(
+            writeFileBytes(prefix + QString::number(::getpid()) + u'-' + QString::number(n), "x"));
+
+    QString error;
+    ASSERT_TRUE(writeSettingsFile(m_path, patternImage(), &error)) << qPrintable(error);
+    EXPECT_EQ(readFileBytes(m_path), patternImage());
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(living));
+    EXPECT_TRUE(QFile::exists(other));
 }
 
 TEST_F(SettingsFile, InterruptedWriteLeavesTheOldFileWhole)
