@@ -1,7 +1,7 @@
 // The user dictionary under SIGKILL: a writer that adds words through the engine (and
-// deletes some, which rewrites the file) is killed at random moments, 200 times. After
-// each kill the file holds whole lines only, every word whose adding was confirmed and
-// none whose deleting was, and the next run opens it and adds on.
+// deletes some, which rewrites the file) is killed at 200 points drawn over its writes.
+// After each kill the file holds whole lines only, every word whose adding was confirmed
+// and none whose deleting was, and the next run opens it and adds on.
 #include "support/killloop.h"
 #include "support/testenv.h"
 
@@ -41,8 +41,11 @@ TEST(UserDictionaryCrashTest, KilledWritersLoseNoConfirmedWordAndLeaveWholeLines
                            userDict, QString::number(run)};
     };
     const auto wordOf = [](int run, long i) { return QStringLiteral("żółw%1x%2").arg(run).arg(i); };
-    const int runs = test::runKillLoop(options, [&](const test::KilledRun &run) {
-        long next = 0; // the word the run was at when it was killed
+    // Six writes: four words added and one deleted, and the next word.
+    options.spread = 6;
+    const test::KillLoopResult result = test::runKillLoop(options, [&](const test::KilledRun &run) {
+        long next = 0;         // the word the run was at when it was killed
+        QString beingDeleted; // a deletion the run had begun, not confirmed
         for (const QString &line : run.confirmed) {
             const QStringList parts = line.split(u' ');
             const long i = parts.value(1).toLong();
@@ -50,10 +53,13 @@ TEST(UserDictionaryCrashTest, KilledWritersLoseNoConfirmedWordAndLeaveWholeLines
                 EXPECT_EQ(i, next) << line.toStdString();
                 present.insert(wordOf(run.run, i));
                 next = i + 1;
+                // The writer deletes word i - 2 after every fourth word.
+                beingDeleted = i % 4 == 3 ? wordOf(run.run, i - 2) : QString();
             } else {
                 EXPECT_EQ(parts.value(0), QStringLiteral("deleted")) << line.toStdString();
                 present.remove(wordOf(run.run, i));
                 deleted.insert(wordOf(run.run, i));
+                beingDeleted.clear();
                 ++deletions;
             }
         }
@@ -73,6 +79,12 @@ TEST(UserDictionaryCrashTest, KilledWritersLoseNoConfirmedWordAndLeaveWholeLines
             EXPECT_FALSE(inFile.contains(line)) << "twice: " << line.toStdString();
             inFile.insert(line);
         }
+        // A deletion made but not yet confirmed counts from now on.
+        if (!beingDeleted.isEmpty() && !inFile.contains(beingDeleted)) {
+            present.remove(beingDeleted);
+            deleted.insert(beingDeleted);
+            ++unconfirmedFound;
+        }
         for (const QString &word : std::as_const(present))
             EXPECT_TRUE(inFile.contains(word))
                 << "run " << run.run << ": lost " << word.toStdString();
@@ -88,9 +100,11 @@ TEST(UserDictionaryCrashTest, KilledWritersLoseNoConfirmedWordAndLeaveWholeLines
         }
         return !::testing::Test::HasFailure();
     });
-    EXPECT_EQ(runs, options.kills);
+    EXPECT_EQ(result.runs, options.kills);
     const QStringList beside = QDir(dir.path()).entryList(QDir::Files);
-    std::cout << "kills " << runs << ", words in the file " << present.size() << ", deletions "
+    std::cout << "kills " << result.runs << " at " << result.distinctStops
+              << " different system-call stops (" << result.stopsPerWrite
+              << " a write), words in the file " << present.size() << ", deletions "
               << deletions << ", made but not confirmed " << unconfirmedFound
               << ", files beside the dictionary at the end " << beside.size() - 3 << std::endl;
     EXPECT_GT(deletions, 0);

@@ -62,7 +62,8 @@ int main(int argc, char **argv)
     std::printf("ready\n");
     std::fflush(stdout);
     std::string go;
-    std::getline(std::cin, go);
+    if (!std::getline(std::cin, go))
+        return 3; // no word to go: not started by the crash test
     for (long i = 0;; ++i) {
         if ((rc = addUdr(speller, userDict, word(i).c_str()))) {
             std::fprintf(stderr, "adding %ld failed: %u\n", i, rc);

@@ -23,7 +23,8 @@ int main(int argc, char **argv)
     std::printf("ready\n");
     std::fflush(stdout);
     std::string go;
-    std::getline(std::cin, go);
+    if (!std::getline(std::cin, go))
+        return 3; // no word to go: not started by the crash test
     for (;;) {
         ++n;
         QString error;

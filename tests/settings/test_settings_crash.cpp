@@ -1,6 +1,7 @@
 // The settings record under SIGKILL: a writer saving the record again and again is
-// killed at random moments, 200 times; after each kill Zorvik.ini is one whole record
-// that a save wrote, no older than the last save confirmed, and the next run saves on.
+// killed at 200 points drawn over its saves; after each kill Zorvik.ini is one whole
+// record that a save wrote, no older than the last save confirmed, and the next run
+// saves on.
 #include "settingsimage.h"
 #include "support/killloop.h"
 #include "support/testenv.h"
@@ -28,7 +29,7 @@ TEST(SettingsCrashTest, KilledSavesLeaveAWholeRecordAndLoseNoConfirmedSave)
     test::KillLoopOptions options;
     options.program = test::buildPath(QStringLiteral("tests/settings_writer"));
     options.arguments = [&](int) { return QStringList{path}; };
-    const int runs = test::runKillLoop(options, [&](const test::KilledRun &run) {
+    const test::KillLoopResult result = test::runKillLoop(options, [&](const test::KilledRun &run) {
         for (const QString &line : run.confirmed) {
             const QStringList words = line.split(u' ');
             EXPECT_EQ(words.value(0), QStringLiteral("saved")) << line.toStdString();
@@ -57,8 +58,10 @@ TEST(SettingsCrashTest, KilledSavesLeaveAWholeRecordAndLoseNoConfirmedSave)
         temporaries = now;
         return !::testing::Test::HasFailure();
     });
-    EXPECT_EQ(runs, options.kills);
-    std::cout << "kills " << runs << ", saves confirmed " << confirmed
+    EXPECT_EQ(result.runs, options.kills);
+    std::cout << "kills " << result.runs << " at " << result.distinctStops
+              << " different system-call stops (" << result.stopsPerWrite
+              << " a save), saves confirmed " << confirmed
               << ", made but not confirmed " << unconfirmedFound
               << ", killed inside a save (a temporary left) " << killedInsideASave
               << ", temporaries in the folder at the end " << temporaries.size() << std::endl;
