@@ -61,7 +61,8 @@ sanitize: deps
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # The libFuzzer targets (tests/fuzz), built with clang, each run for FUZZ_SECONDS
-# (FUZZ_TARGETS: some of engine, suggest, registry; FUZZ_RUNS: a number of executions).
+# (FUZZ_TARGETS: some of engine, suggest, registry, checker, settings, userdict; FUZZ_RUNS:
+# a number of executions).
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_TARGETS ?=
@@ -69,7 +70,7 @@ fuzz: deps
 	@./tools/install-deps.sh clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DZORVIK_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_engine fuzz_suggest fuzz_registry
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:

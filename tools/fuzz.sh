@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs libFuzzer targets of a ZORVIK_FUZZ build for a while.
-# Usage: fuzz.sh BUILDDIR SECONDS [TARGET...]   (TARGET: engine, suggest, registry;
-#        default all). With FUZZ_RUNS=N a target also stops after N executions.
+# Usage: fuzz.sh BUILDDIR SECONDS [TARGET...]   (TARGET: engine, suggest, registry,
+#        checker, settings, userdict; default all). With FUZZ_RUNS=N a target also
+#        stops after N executions.
 # The corpora grow in BUILDDIR/fuzz/corpus/<target> (seeded from tests/fuzz/seeds);
 # an input that breaks a target is kept in BUILDDIR/fuzz/artifacts and ends the run
 # with status 1. Each target's executions, rate and coverage are printed at its end.
@@ -10,7 +11,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine suggest registry)
+[ ${#targets[@]} -gt 0 ] || targets=(engine suggest registry checker settings userdict)
 src=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorvik-fuzz-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
