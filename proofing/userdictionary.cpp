@@ -138,7 +138,8 @@ std::uint32_t UserDictionary::read(bool create)
         if (line.size() > 4 * MaxWordLength || line.find('\0') != std::string_view::npos)
             continue;
         std::string word = trimmed(std::string(line));
-        if (word.empty())
+        // A CR left inside (not a line end) makes no word either: add() takes none.
+        if (word.empty() || word.find('\r') != std::string::npos)
             continue;
         if (!decodeUtf8(word, decoded)) {
             if (!cp1250 || word.size() > MaxWordLength)

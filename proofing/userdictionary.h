@@ -4,9 +4,10 @@
 // accepts CR LF, a UTF-8 byte order mark and lines in cp1250 (a line that is not valid
 // UTF-8 is taken as cp1250, the program's own 8-bit code page); blanks around a word and
 // empty lines are skipped, and so are lines no word can be: longer than the engine's
-// word-length limit, or holding a NUL byte. Only a regular file is read, and only up to a
-// size limit (a FIFO or a device by that name is an error, not a wait). A word added is appended as
-// one line and flushed to disk (fsync) before add() returns, so a crash right after cannot lose it.
+// word-length limit, holding a NUL byte, or a CR other than the line end. Only a regular
+// file is read, and only up to a size limit (a FIFO or a device by that name is an error,
+// not a wait). A word added is appended as one line and flushed to disk (fsync) before
+// add() returns, so a crash right after cannot lose it.
 // Removing words rewrites the file through a temporary file and an atomic rename.
 
 #include <cstdint>
