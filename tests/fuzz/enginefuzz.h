@@ -44,6 +44,27 @@ struct Language
     std::abort();
 }
 
+// Writes NAME.aff and NAME.dic into TMPDIR; the .dic's path.
+inline std::string smallDictionary(const char *target, const std::string &name,
+                                   const std::string &aff, const std::vector<std::string> &words)
+{
+    const char *tmp = std::getenv("TMPDIR");
+    const std::string base = std::string(tmp ? tmp : "/tmp") + "/" + name;
+    std::FILE *f = std::fopen((base + ".aff").c_str(), "wb");
+    if (!f)
+        fail(target, "cannot write a dictionary");
+    std::fputs(aff.c_str(), f);
+    std::fclose(f);
+    f = std::fopen((base + ".dic").c_str(), "wb");
+    if (!f)
+        fail(target, "cannot write a dictionary");
+    std::fprintf(f, "%zu\n", words.size());
+    for (const auto &w : words)
+        std::fprintf(f, "%s\n", w.c_str());
+    std::fclose(f);
+    return base + ".dic";
+}
+
 // languages()[0] is Polish, [1] English, on the given main dictionaries (Debian's by
 // default); opened at the first call.
 inline Language *languages(const char *target, const char *polish = "/usr/share/hunspell/pl_PL.dic",

@@ -65,9 +65,9 @@ protected:
         errLen = m_in.ConsumeIntegralInRange<std::int32_t>(-2, 24);
         // Mostly the codes the engine gives, now and then any other.
         static constexpr TSpellReturnCode Known[] = {
-            srcUnknownWord,      srcChangeAlways,    srcChangeOnce,    srcIllegalJoin,
-            srcCapitalization,   srcAbbreviation,    srcSentenceCapital, srcRepeatedWord,
-            srcExtraSpaces,      srcMissingSpace,    srcInitialNumeral};
+            srcUnknownWord,    srcChangeAlways, srcChangeOnce,      srcIllegalJoin,
+            srcCapitalization, srcAbbreviation, srcSentenceCapital, srcRepeatedWord,
+            srcExtraSpaces,    srcMissingSpace, srcInitialNumeral};
         const TSpellReturnCode result =
             code < 240 ? Known[code % std::size(Known)] : static_cast<TSpellReturnCode>(code);
         // The error word: what the chunk holds there, or a word of the input.

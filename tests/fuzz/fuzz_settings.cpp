@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (image.size() != qsizetype(SettingsSize))
         fail("the record's image has the wrong size");
     for (qsizetype i = 0; i < image.size(); ++i) {
-        const char expected = i >= kept                       ? blank[i]
+        const char expected = i >= kept                ? blank[i]
                               : isFlag[std::size_t(i)] ? char(data[i] != 0)
-                                                              : char(data[i]);
+                                                       : char(data[i]);
         if (image[i] != expected)
             fail("a byte of the file was not kept");
     }

@@ -22,38 +22,18 @@ using namespace zorvik::fuzz;
 namespace {
 constexpr std::size_t MaxWord = 12;
 
-// Writes NAME.aff and NAME.dic into TMPDIR; the .dic's path.
-std::string smallDictionary(const std::string &name, const std::string &aff,
-                            const std::vector<std::string> &words)
-{
-    const char *tmp = std::getenv("TMPDIR");
-    const std::string base = std::string(tmp ? tmp : "/tmp") + "/" + name;
-    std::FILE *f = std::fopen((base + ".aff").c_str(), "wb");
-    if (!f)
-        fail("fuzz_suggest", "cannot write a dictionary");
-    std::fputs(aff.c_str(), f);
-    std::fclose(f);
-    f = std::fopen((base + ".dic").c_str(), "wb");
-    if (!f)
-        fail("fuzz_suggest", "cannot write a dictionary");
-    std::fprintf(f, "%zu\n", words.size());
-    for (const auto &w : words)
-        std::fprintf(f, "%s\n", w.c_str());
-    std::fclose(f);
-    return base + ".dic";
-}
-
 Language *openLanguages()
 {
     static const std::string polish = smallDictionary(
-        "fuzz-suggest-pl",
+        "fuzz_suggest", "fuzz-suggest-pl",
         "SET UTF-8\nTRY aioeznrwcysktdpmuljłbgęhąóżśćfńź\nWORDCHARS -\nREP 2\nREP rz ż\nREP u ó\n",
         {"kot",    "kota", "kotek", "pies", "żółw", "źdźbło", "gęś", "łąka", "mąż",    "zorvik",
          "Kraków", "PKP",  "rzeka", "róża", "ćma",  "ośka",   "ul",  "ul.",  "e-mail", "ab"});
-    static const std::string english = smallDictionary(
-        "fuzz-suggest-en", "SET ISO8859-1\nTRY esianrtolcdugmphbyfvkwzESIANRTOLCDUGMPHBYFVKWZ'\n",
-        {"cat", "cats", "colour", "color", "dog", "the", "their", "there", "it's", "NASA",
-         "na\xEFve", "caf\xE9", "r\xE9sum\xE9", "a", "I", "London"});
+    static const std::string english =
+        smallDictionary("fuzz_suggest", "fuzz-suggest-en",
+                        "SET ISO8859-1\nTRY esianrtolcdugmphbyfvkwzESIANRTOLCDUGMPHBYFVKWZ'\n",
+                        {"cat", "cats", "colour", "color", "dog", "the", "their", "there", "it's",
+                         "NASA", "na\xEFve", "caf\xE9", "r\xE9sum\xE9", "a", "I", "London"});
     return languages("fuzz_suggest", polish.c_str(), english.c_str());
 }
 } // namespace

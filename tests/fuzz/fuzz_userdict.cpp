@@ -18,8 +18,7 @@ std::uint32_t SpellGetSizeUdr(std::uint32_t spellerId, std::uint32_t userDictId,
                               std::uint32_t *count);
 std::uint32_t SpellGetListUdr(std::uint32_t spellerId, std::uint32_t userDictId,
                               std::uint32_t first, zorvik::csapi::SpellResult *result);
-std::uint32_t SpellCloseUdr(std::uint32_t spellerId, std::uint32_t userDictId,
-                            std::uint32_t force);
+std::uint32_t SpellCloseUdr(std::uint32_t spellerId, std::uint32_t userDictId, std::uint32_t force);
 }
 
 using namespace zorvik::fuzz;
@@ -58,7 +57,13 @@ std::vector<std::string> wordsOf(std::uint32_t speller, std::uint32_t userDict)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const Language &polish = languages(Target)[0];
+    // Small main dictionaries: only the code page of the words matters here.
+    static const std::string polishDictionary =
+        smallDictionary(Target, "fuzz-userdict-pl", "SET UTF-8\n", {"kot"});
+    static const std::string englishDictionary =
+        smallDictionary(Target, "fuzz-userdict-en", "SET ISO8859-1\n", {"cat"});
+    const Language &polish =
+        languages(Target, polishDictionary.c_str(), englishDictionary.c_str())[0];
     static const std::string path = [] {
         const char *tmp = std::getenv("TMPDIR");
         return std::string(tmp ? tmp : "/tmp") + "/" + Target + "-input.dic";

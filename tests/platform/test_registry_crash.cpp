@@ -56,12 +56,13 @@ TEST(RegistryCrashTest, KilledWritesLeaveTheOldOrTheNewFileWhole)
         return !::testing::Test::HasFailure();
     });
     EXPECT_EQ(result.runs, options.kills);
-    std::cout << "kills " << result.runs << " at " << result.distinctStops
-              << " different system-call stops (" << result.stopsPerWrite
-              << " a write), writes confirmed " << confirmed << ", made but not confirmed "
-              << unconfirmedFound << ", temporaries left beside the registry "
-              << QDir(dir.path()).entryList({QStringLiteral("registry.reg.??????")}, QDir::Files).size()
-              << std::endl;
+    std::cout
+        << "kills " << result.runs << " at " << result.distinctStops
+        << " different system-call stops (" << result.stopsPerWrite
+        << " a write), writes confirmed " << confirmed << ", made but not confirmed "
+        << unconfirmedFound << ", temporaries left beside the registry "
+        << QDir(dir.path()).entryList({QStringLiteral("registry.reg.??????")}, QDir::Files).size()
+        << std::endl;
     EXPECT_GT(unconfirmedFound, 0);
 }
 

@@ -44,7 +44,7 @@ TEST(UserDictionaryCrashTest, KilledWritersLoseNoConfirmedWordAndLeaveWholeLines
     // Six writes: four words added and one deleted, and the next word.
     options.spread = 6;
     const test::KillLoopResult result = test::runKillLoop(options, [&](const test::KilledRun &run) {
-        long next = 0;         // the word the run was at when it was killed
+        long next = 0;        // the word the run was at when it was killed
         QString beingDeleted; // a deletion the run had begun, not confirmed
         for (const QString &line : run.confirmed) {
             const QStringList parts = line.split(u' ');
@@ -104,8 +104,8 @@ TEST(UserDictionaryCrashTest, KilledWritersLoseNoConfirmedWordAndLeaveWholeLines
     const QStringList beside = QDir(dir.path()).entryList(QDir::Files);
     std::cout << "kills " << result.runs << " at " << result.distinctStops
               << " different system-call stops (" << result.stopsPerWrite
-              << " a write), words in the file " << present.size() << ", deletions "
-              << deletions << ", made but not confirmed " << unconfirmedFound
+              << " a write), words in the file " << present.size() << ", deletions " << deletions
+              << ", made but not confirmed " << unconfirmedFound
               << ", files beside the dictionary at the end " << beside.size() - 3 << std::endl;
     EXPECT_GT(deletions, 0);
 }

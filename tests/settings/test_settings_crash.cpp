@@ -61,10 +61,10 @@ TEST(SettingsCrashTest, KilledSavesLeaveAWholeRecordAndLoseNoConfirmedSave)
     EXPECT_EQ(result.runs, options.kills);
     std::cout << "kills " << result.runs << " at " << result.distinctStops
               << " different system-call stops (" << result.stopsPerWrite
-              << " a save), saves confirmed " << confirmed
-              << ", made but not confirmed " << unconfirmedFound
-              << ", killed inside a save (a temporary left) " << killedInsideASave
-              << ", temporaries in the folder at the end " << temporaries.size() << std::endl;
+              << " a save), saves confirmed " << confirmed << ", made but not confirmed "
+              << unconfirmedFound << ", killed inside a save (a temporary left) "
+              << killedInsideASave << ", temporaries in the folder at the end "
+              << temporaries.size() << std::endl;
     // The kills fell inside saves, not only between them; what they left is cleared by
     // the next save, so that at most the last kill's temporary is there.
     EXPECT_GT(killedInsideASave, 0);

@@ -30,7 +30,12 @@ constexpr int OutputTimeoutMs = 10000;
 class Writer
 {
 public:
-    enum class Stop { Syscall, Ended, Failed };
+    enum class Stop
+    {
+        Syscall,
+        Ended,
+        Failed
+    };
 
     Writer() = default;
     Writer(const Writer &) = delete;
@@ -255,8 +260,8 @@ KillLoopResult runKillLoop(const KillLoopOptions &options,
                 ADD_FAILURE() << "run " << run << ": the writer "
                               << (next == Writer::Stop::Ended ? "ended by itself"
                                                               : "could not be traced")
-                              << " after " << stop << " system-call stops: "
-                              << writer.errorOutput().toStdString();
+                              << " after " << stop
+                              << " system-call stops: " << writer.errorOutput().toStdString();
                 return result;
             }
             ++stop;

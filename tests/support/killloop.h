@@ -43,9 +43,9 @@ struct KillLoopOptions
 
 struct KillLoopResult
 {
-    int runs = 0;            // runs killed and checked
-    long stopsPerWrite = 0;  // measured on the first run
-    int distinctStops = 0;   // different kill points among the runs
+    int runs = 0;           // runs killed and checked
+    long stopsPerWrite = 0; // measured on the first run
+    int distinctStops = 0;  // different kill points among the runs
 };
 
 // Runs the loop; `check` is called after each kill with what the writer printed; it
