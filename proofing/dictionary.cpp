@@ -1,4 +1,6 @@
 #include "dictionary.h"
+#include "images/image.h"
+#include "images/imagepaths.h"
 #include "paths.h"
 #include "regularfile.h"
 
@@ -48,8 +50,8 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(key); it != loaded.end())
         return it->second;
-    // Both files are opened here and handed to Hunspell by their open descriptors, so
-    // that only regular files within the size limit reach it.
+    // Both files are checked here, and again when Hunspell opens them by their open
+    // descriptors, so that only regular files within the size limit reach it.
     const RegularFile dicFile(dicPath, MaxFileSize), affFile(aff, MaxFileSize);
     if (!dicFile.isOpen() || !affFile.isOpen()) {
         const bool missing = dicFile.status() == RegularFile::Status::Missing ||
@@ -58,11 +60,9 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
         return nullptr;
     }
     std::shared_ptr<Dictionary> dictionary(new Dictionary);
-    auto nameOf = [](const RegularFile &file, const std::string &path) {
-        const std::string open = file.pathOfOpenFile();
-        return ::access(open.c_str(), R_OK) == 0 ? open : path; // /proc may be missing
-    };
-    if (!dictionary->load(nameOf(affFile, aff), nameOf(dicFile, dicPath), error))
+    dictionary->m_dicPath = dicPath;
+    dictionary->m_affPath = aff;
+    if (!dictionary->load(key, error))
         return nullptr;
     loaded.emplace(key, dictionary);
     return dictionary;
@@ -70,10 +70,23 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
 
 Dictionary::~Dictionary() = default;
 
-bool Dictionary::load(const std::string &aff, const std::string &dic, std::uint32_t &error)
+bool Dictionary::load(const std::string &key, std::uint32_t &error)
 {
-    m_hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
-    m_encoding = m_hunspell->get_dict_encoding();
+    if (!ImagesDisabled())
+        m_image = Image::open(ImagePathFor(key), m_dicPath, m_affPath);
+    std::string wordChars;
+    if (m_image) {
+        m_encoding = m_image->encoding();
+        wordChars = m_image->wordChars();
+    } else {
+        Hunspell *hunspell = this->hunspell();
+        if (!hunspell) {
+            error = SpellErrFileRead;
+            return false;
+        }
+        m_encoding = hunspell->get_dict_encoding();
+        wordChars = hunspell->get_wordchars_cpp();
+    }
     if (m_encoding.empty())
         m_encoding = "ISO8859-1"; // Hunspell's default when the .aff has no SET
     if (m_encoding != "UTF-8") {
@@ -84,12 +97,36 @@ bool Dictionary::load(const std::string &aff, const std::string &dic, std::uint3
         }
     }
     if (isUtf8()) {
-        decodeUtf8(m_hunspell->get_wordchars_cpp(), m_wordChars);
+        decodeUtf8(wordChars, m_wordChars);
     } else {
-        for (const char ch : m_hunspell->get_wordchars_cpp())
+        for (const char ch : wordChars)
             m_wordChars.push_back(m_charset->toUnicode(static_cast<unsigned char>(ch)));
     }
     return true;
+}
+
+Hunspell *Dictionary::hunspell()
+{
+    if (m_hunspell || m_hunspellFailed)
+        return m_hunspell.get();
+    const RegularFile dicFile(m_dicPath, MaxFileSize), affFile(m_affPath, MaxFileSize);
+    if (!dicFile.isOpen() || !affFile.isOpen()) {
+        m_hunspellFailed = true;
+        return nullptr;
+    }
+    auto nameOf = [](const RegularFile &file, const std::string &path) {
+        const std::string open = file.pathOfOpenFile();
+        return ::access(open.c_str(), R_OK) == 0 ? open : path; // /proc may be missing
+    };
+    m_hunspell = std::make_unique<Hunspell>(nameOf(affFile, m_affPath).c_str(),
+                                            nameOf(dicFile, m_dicPath).c_str());
+    return m_hunspell.get();
+}
+
+bool Dictionary::hunspellLoaded() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hunspell != nullptr;
 }
 
 bool Dictionary::spell(std::string_view word)
@@ -98,7 +135,13 @@ bool Dictionary::spell(std::string_view word)
     if (auto it = m_cache.find(word); it != m_cache.end())
         return it->second;
     std::string key(word);
-    const bool correct = m_hunspell->spell(key);
+    bool correct = false;
+    const Image::Answer answer = m_image ? m_image->spell(key) : Image::Answer::Ask;
+    if (answer != Image::Answer::Ask) {
+        correct = answer == Image::Answer::Yes;
+    } else if (Hunspell *hunspell = this->hunspell()) {
+        correct = hunspell->spell(key);
+    }
     if (m_cache.size() >= MaxCachedWords)
         m_cache.clear();
     m_cache.emplace(std::move(key), correct);
@@ -108,7 +151,8 @@ bool Dictionary::spell(std::string_view word)
 std::vector<std::string> Dictionary::suggest(const std::string &word)
 {
     std::lock_guard lock(m_mutex);
-    return m_hunspell->suggest(word);
+    Hunspell *hunspell = this->hunspell();
+    return hunspell ? hunspell->suggest(word) : std::vector<std::string>{};
 }
 
 Transcoder::Transcoder(const ByteCharset &codePage, const Dictionary &dictionary)

@@ -1,7 +1,9 @@
 #pragma once
 
 // A Hunspell main dictionary loaded once per process, with a cache of the words it has
-// already judged, and the conversion between a code page and its encoding.
+// already judged, and the conversion between a code page and its encoding. When a fresh
+// compiled image of the dictionary exists (images/image.h) spell checks are answered from
+// it and Hunspell is loaded only for suggestions and the words the image leaves to it.
 
 #include "codepages.h"
 
@@ -17,6 +19,8 @@
 class Hunspell;
 
 namespace zorvik::proofing {
+
+class Image;
 
 class Dictionary
 {
@@ -41,9 +45,14 @@ public:
     // Hunspell's suggestions, in its order (dictionary encoding). Thread-safe.
     std::vector<std::string> suggest(const std::string &word);
 
+    bool usesImage() const { return m_image != nullptr; }
+    bool hunspellLoaded() const;
+
 private:
     Dictionary() = default;
-    bool load(const std::string &aff, const std::string &dic, std::uint32_t &error);
+    bool load(const std::string &key, std::uint32_t &error);
+    // Hunspell, loaded at the first call; nullptr when the files no longer open.
+    Hunspell *hunspell();
 
     struct Hash
     {
@@ -51,8 +60,11 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    std::string m_dicPath, m_affPath;
+    std::unique_ptr<Image> m_image;
     std::unique_ptr<Hunspell> m_hunspell;
+    bool m_hunspellFailed = false;
     const ByteCharset *m_charset = nullptr;
     std::string m_encoding;
     std::u32string m_wordChars;

@@ -3,6 +3,10 @@
 
 #include "registration/registration.h"
 
+#include "image.h"
+#include "imagebuilder.h"
+#include "imagepaths.h"
+
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "platform/registry.h"
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -56,6 +61,68 @@ bool isFile(const QString &path)
 {
     const QFileInfo info(path);
     return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+// Compiles the image of every dictionary registered for a language (once per file).
+void compileImages(const proofing::TRegistrationReport &report)
+{
+    const QString folder = QString::fromStdString(proofing::ImageFolder());
+    if (!QDir().mkpath(folder)) {
+        out() << "images: cannot create " << folder << '\n';
+        return;
+    }
+    std::set<QString> done;
+    for (const proofing::TRegistration &r : report.languages) {
+        if (r.outcome == proofing::TRegistration::KeptOther ||
+            r.outcome == proofing::TRegistration::Failed)
+            continue;
+        const QString dic = QFileInfo(r.dictionary.path).canonicalFilePath();
+        if (dic.isEmpty() || !done.insert(dic).second)
+            continue;
+        out() << r.dictionary.name << " image: ";
+        out().flush();
+        const std::string image = proofing::ImagePathFor(dic.toStdString());
+        const proofing::ImageBuildReport built = proofing::BuildImage(dic.toStdString(), image);
+        switch (built.outcome) {
+        case proofing::ImageBuildReport::Built:
+            out() << QString::fromStdString(image) << " (built: " << built.forms << " forms, "
+                  << QString::number(built.seconds, 'f', 1) << " s, " << built.compared
+                  << " words compared with Hunspell)\n";
+            break;
+        case proofing::ImageBuildReport::UpToDate:
+            out() << QString::fromStdString(image) << " (up to date)\n";
+            break;
+        case proofing::ImageBuildReport::NotUsable:
+            out() << "not used, spell checks by Hunspell: " << QString::fromStdString(built.reason)
+                  << '\n';
+            break;
+        case proofing::ImageBuildReport::Failed:
+            out() << "not built: " << QString::fromStdString(built.reason) << '\n';
+            break;
+        }
+    }
+}
+
+// What answers spell checks for a dictionary: its image, or Hunspell and why.
+QString spellingSource(const QString &dictionary)
+{
+    if (proofing::ImagesDisabled())
+        return QStringLiteral("Hunspell (ZORVIK_HUNSPELL_ONLY is set)");
+    const QString dic = QFileInfo(dictionary).canonicalFilePath();
+    if (dic.isEmpty())
+        return QStringLiteral("none");
+    const std::string image = proofing::ImagePathFor(dic.toStdString());
+    std::string aff = dic.toStdString();
+    aff.replace(aff.size() - 4, 4, ".aff");
+    std::string why;
+    if (proofing::Image::open(image, dic.toStdString(), aff, &why))
+        return QStringLiteral("image ") + QString::fromStdString(image);
+    proofing::ImageHeader header{};
+    std::string reason;
+    if (why == "the dictionary is not compiled" &&
+        proofing::Image::readHeader(image, header, reason))
+        why = reason;
+    return QStringLiteral("Hunspell (image: %1)").arg(QString::fromStdString(why));
 }
 
 int registerDictionaries(const QStringList &dirs, std::optional<QString> engineArg)
@@ -104,6 +171,8 @@ int registerDictionaries(const QStringList &dirs, std::optional<QString> engineA
         out() << note << '\n';
     if (report.languages.isEmpty())
         out() << "No Hunspell dictionary found.\n";
+    if (!report.languages.isEmpty() && !proofing::ImagesDisabled())
+        compileImages(report);
     if (!report.error.isEmpty())
         return fail(report.error);
     if (!report.userDictionary.isEmpty())
@@ -137,6 +206,8 @@ int listRegistered()
                       ? QStringLiteral("present")
                       : QStringLiteral("missing ") + missing.join(QStringLiteral(", ")))
               << '\n';
+        if (!missing.contains(QStringLiteral("dictionary")) && dictionary.endsWith(".dic"))
+            out() << "    spelling:   " << spellingSource(dictionary) << '\n';
     }
     if (count == 0)
         out() << "No language is registered.\n";

@@ -1,0 +1,304 @@
+#include "image.h"
+#include "wordcase.h"
+
+#include "../codepages.h"
+
+#include <marisa.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvik::proofing {
+namespace {
+
+// Hunspell refuses words of 100 bytes (8-bit) or 300 (UTF-8) and more; long words are
+// left to it.
+constexpr size_t LongWord = 90;
+
+bool inside(const ImageHeader &h, std::uint64_t offset, std::uint64_t size, size_t fileSize)
+{
+    (void)h;
+    return offset <= fileSize && size <= fileSize - offset;
+}
+
+// Hunspell accepts numbers: digits with single dots, commas or dashes between them.
+bool isNumber(std::string_view w)
+{
+    bool digitLast = false;
+    for (size_t i = 0; i < w.size(); ++i) {
+        const char c = w[i];
+        if (c >= '0' && c <= '9') {
+            digitLast = true;
+        } else if (c == ',' || c == '.' || c == '-') {
+            if (i == 0 || !digitLast)
+                return false;
+            digitLast = false;
+        } else {
+            return false;
+        }
+    }
+    return digitLast;
+}
+
+} // namespace
+
+FileStamp FileStamp::of(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool Image::readHeader(const std::string &imagePath, ImageHeader &header, std::string &reason)
+{
+    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    bool ok =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+        std::memcmp(header.magic, ImageMagic, sizeof ImageMagic) == 0 &&
+        header.version == ImageVersion &&
+        inside(header, header.reasonOffset, header.reasonSize, static_cast<size_t>(st.st_size)) &&
+        header.reasonSize < 4096;
+    if (ok) {
+        reason.resize(header.reasonSize);
+        ok = ::pread(fd, reason.data(), reason.size(), static_cast<off_t>(header.reasonOffset)) ==
+             static_cast<ssize_t>(reason.size());
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::unique_ptr<Image> Image::open(const std::string &imagePath, const std::string &dicPath,
+                                   const std::string &affPath, std::string *why)
+{
+    auto fail = [&](const char *reason) -> std::unique_ptr<Image> {
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
+    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail("no image");
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<size_t>(st.st_size) < sizeof(ImageHeader)) {
+        ::close(fd);
+        return fail("not an image");
+    }
+    const auto size = static_cast<size_t>(st.st_size);
+    void *map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return fail("cannot be mapped");
+    std::unique_ptr<Image> image(new Image);
+    image->m_data = static_cast<const unsigned char *>(map);
+    image->m_size = size;
+    ImageHeader &h = image->m_header;
+    std::memcpy(&h, map, sizeof h);
+    if (std::memcmp(h.magic, ImageMagic, sizeof ImageMagic) != 0 || h.version != ImageVersion)
+        return fail("not an image of this version");
+    if (!h.usable)
+        return fail("the dictionary is not compiled");
+    if (h.dic != FileStamp::of(dicPath) || h.aff != FileStamp::of(affPath))
+        return fail("stale: the dictionary changed");
+    if (!inside(h, h.encodingOffset, h.encodingSize, size) ||
+        !inside(h, h.wordCharsOffset, h.wordCharsSize, size) ||
+        !inside(h, h.iconvOffset, h.iconvSize, size) ||
+        !inside(h, h.compoundOffset, h.compoundSize, size) ||
+        !inside(h, h.realOffset, h.realSize, size) || !inside(h, h.trieOffset, h.trieSize, size) ||
+        h.realSize < (h.keyCount + 7) / 8 || h.trieOffset % 8 != 0)
+        return fail("damaged");
+    auto text = [&](std::uint64_t offset, std::uint64_t length) {
+        return std::string(reinterpret_cast<const char *>(image->m_data + offset), length);
+    };
+    image->m_encoding = text(h.encodingOffset, h.encodingSize);
+    image->m_wordChars = text(h.wordCharsOffset, h.wordCharsSize);
+    image->m_compoundChars = text(h.compoundOffset, h.compoundSize);
+    const std::string iconv = text(h.iconvOffset, h.iconvSize);
+    for (size_t p = 0; p < iconv.size();) {
+        const size_t a = iconv.find('\0', p);
+        const size_t b = a == std::string::npos ? a : iconv.find('\0', a + 1);
+        if (b == std::string::npos)
+            return fail("damaged");
+        image->m_iconv.emplace_back(iconv.substr(p, a - p), iconv.substr(a + 1, b - a - 1));
+        p = b + 1;
+    }
+    const ByteCharset *charset = nullptr;
+    if (!(h.flags & ImageUtf8)) {
+        charset = ByteCharset::byName(icuNameForDictionaryEncoding(image->m_encoding));
+        if (!charset)
+            return fail("unknown encoding");
+    }
+    image->m_case = std::make_unique<WordCase>(charset);
+    try {
+        image->m_trie = std::make_unique<marisa::Trie>();
+        image->m_trie->map(image->m_data + h.trieOffset, h.trieSize);
+        image->m_agent = std::make_unique<marisa::Agent>();
+        if (image->m_trie->num_keys() != h.keyCount)
+            return fail("damaged");
+    } catch (const marisa::Exception &) {
+        return fail("damaged");
+    }
+    return image;
+}
+
+Image::~Image()
+{
+    m_agent.reset();
+    m_trie.reset();
+    if (m_data)
+        ::munmap(const_cast<unsigned char *>(m_data), m_size);
+}
+
+int Image::lookup(std::string_view key)
+{
+    if (key.empty())
+        return 0;
+    m_agent->set_query(key.data(), key.size());
+    if (!m_trie->lookup(*m_agent))
+        return 0;
+    const std::size_t id = m_agent->key().id();
+    const unsigned char bits = m_data[m_header.realOffset + id / 8];
+    return (bits >> (id % 8)) & 1u ? 2 : 1;
+}
+
+Image::Answer Image::spell(std::string_view word)
+{
+    if (m_iconv.empty())
+        return spellPart(word, 0);
+    // Hunspell's input conversion: every ICONV character replaced (the image is built
+    // only when no replacement holds one of them, so once is enough).
+    std::string converted;
+    for (size_t i = 0; i < word.size();) {
+        bool replaced = false;
+        for (const auto &[from, to] : m_iconv) {
+            if (word.compare(i, from.size(), from) == 0) {
+                converted += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            converted += word[i++];
+    }
+    return spellPart(converted, 0);
+}
+
+Image::Answer Image::spellPart(std::string_view word, int depth)
+{
+    if (word.size() >= LongWord || word.empty() || word[0] == ' ' || depth > 12)
+        return Answer::Ask;
+    // Trailing full stops are dropped: no form in the image ends with one, so Hunspell's
+    // tries with a full stop added back all fail.
+    std::string_view scw = word;
+    while (!scw.empty() && scw.back() == '.')
+        scw.remove_suffix(1);
+    if (scw.empty())
+        return Answer::Ask;
+    if (isNumber(scw))
+        return Answer::Yes;
+    const bool utf8 = m_header.flags & ImageUtf8;
+    if (!m_case->mappable(scw) ||
+        (utf8 && scw.size() >= 2 && scw.substr(0, 2) == "\xC4\xB0")) // dotted capital I
+        return Answer::Ask;
+    // A word with a digit made only of the characters of the words that compound may be
+    // a compound.
+    if (!m_compoundChars.empty() && scw.find_first_of("0123456789") != std::string_view::npos &&
+        scw.find_first_not_of(m_compoundChars) == std::string_view::npos)
+        return Answer::Ask;
+
+    bool found = false;
+    const CapType capType = m_case->capType(scw);
+    switch (capType) {
+    case CapType::NoCap:
+    case CapType::HuhCap:
+    case CapType::HuhInitCap:
+        found = lookup(scw) > 0;
+        break;
+    case CapType::InitCap:
+        // A capitalised word Hunspell adds for capitals only does not count here.
+        found = lookup(scw) == 2 || lookup(m_case->lower(scw)) > 0;
+        break;
+    case CapType::AllCap: {
+        found = lookup(scw) > 0;
+        const size_t apostrophe = scw.find('\'');
+        if (!found && apostrophe != std::string_view::npos) {
+            // "D'ARTAGNAN": "d'Artagnan" and "D'Artagnan".
+            const std::string low = m_case->lower(scw);
+            if (apostrophe + 1 < low.size()) {
+                const std::string first =
+                    low.substr(0, apostrophe + 1) + m_case->initCap(low.substr(apostrophe + 1));
+                found = lookup(first) > 0 || lookup(m_case->initCap(first)) > 0;
+            }
+        }
+        found = found || lookup(m_case->title(scw)) > 0 || lookup(m_case->lower(scw)) > 0;
+        break;
+    }
+    }
+    if (found)
+        return Answer::Yes;
+
+    // Hunspell's breaking at a dash, for words with one: "-word", "word-", "one-two".
+    // Hunspell breaks words in capitals or capitalised as it last tried them: with only
+    // the first letter a capital ("NATO-NATO" as "Nato-nato").
+    std::string titled;
+    if (capType == CapType::AllCap || capType == CapType::InitCap) {
+        titled = m_case->title(scw);
+        scw = titled;
+    }
+    const size_t dashes = static_cast<size_t>(std::count(scw.begin(), scw.end(), '-'));
+    if (dashes == 0)
+        return Answer::No;
+    // Hunspell looks for its break patterns "^-" and "-$" in the word too.
+    if (scw.find_first_of("^$") != std::string_view::npos)
+        return Answer::Ask;
+    if (dashes >= 10)
+        return Answer::No;
+    // With forms holding a dash, which split wins depends on Hunspell's version.
+    if (dashes >= 2 && (m_header.flags & ImageDashForms))
+        return Answer::Ask;
+    const size_t wl = scw.size();
+    if (wl >= 2 && scw.front() == '-') {
+        if (const Answer a = spellPart(scw.substr(1), depth + 1); a != Answer::No)
+            return a;
+    }
+    if (wl >= 2 && scw.back() == '-') {
+        if (const Answer a = spellPart(scw.substr(0, wl - 1), depth + 1); a != Answer::No)
+            return a;
+    }
+    // At the second dash when there is one inside, then at the first.
+    const size_t first = scw.find('-');
+    size_t second = scw.find('-', first + 1);
+    if (second != std::string_view::npos && second >= wl - 1)
+        second = std::string_view::npos;
+    for (const size_t at : {second, first}) {
+        if (at == std::string_view::npos || at == 0 || at >= wl - 1)
+            continue;
+        const Answer right = spellPart(scw.substr(at + 1), depth + 1);
+        if (right == Answer::Ask)
+            return right;
+        if (right == Answer::No)
+            continue;
+        if (const Answer left = spellPart(scw.substr(0, at), depth + 1); left != Answer::No)
+            return left;
+    }
+    return Answer::No;
+}
+
+} // namespace zorvik::proofing

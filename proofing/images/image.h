@@ -1,0 +1,116 @@
+#pragma once
+
+// A compiled dictionary image: every word form a Hunspell dictionary accepts, in a
+// memory-mapped marisa-trie, with what is needed to answer spell checks exactly as
+// Hunspell does for dictionaries that use only affixes (no compounding, no special
+// flags). Words the image cannot decide are answered "ask Hunspell".
+//
+// File layout: ImageHeader, the text fields it points at, one bit per trie key (set:
+// a form of a dictionary word; clear: only a form of a capitalised word Hunspell adds
+// for words in mixed case or capitals, accepted in capitals only), the trie.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace marisa {
+class Agent;
+class Trie;
+} // namespace marisa
+
+namespace zorvik::proofing {
+
+class ByteCharset;
+class WordCase;
+
+inline constexpr char ImageMagic[8] = {'Z', 'O', 'R', 'V', 'I', 'M', 'G', '1'};
+inline constexpr std::uint32_t ImageVersion = 1;
+
+// The size and modification time of a dictionary's files, as recorded in its image.
+struct FileStamp
+{
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;
+    bool operator==(const FileStamp &) const = default;
+    static FileStamp of(const std::string &path); // zero stamp when the file is missing
+};
+
+struct ImageHeader
+{
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t usable; // 0: the dictionary cannot be compiled; `reason` says why
+    FileStamp dic, aff;
+    std::uint32_t flags;
+    std::uint32_t reserved;
+    std::uint64_t keyCount;
+    // Offsets from the start of the file and sizes in bytes.
+    std::uint64_t encodingOffset, encodingSize;   // the .aff's SET as Hunspell reports it
+    std::uint64_t wordCharsOffset, wordCharsSize; // WORDCHARS, dictionary encoding
+    std::uint64_t iconvOffset, iconvSize;         // ICONV pairs: from \0 to \0 ...
+    // The bytes of the words that take part in compounds (all with a digit); empty
+    // when the dictionary does not compound.
+    std::uint64_t compoundOffset, compoundSize;
+    std::uint64_t reasonOffset, reasonSize;
+    std::uint64_t realOffset, realSize;
+    std::uint64_t trieOffset, trieSize;
+};
+
+enum ImageFlag : std::uint32_t
+{
+    ImageUtf8 = 1u << 0,
+    // Some forms hold a dash.
+    ImageDashForms = 1u << 1,
+};
+
+class Image
+{
+public:
+    enum class Answer
+    {
+        No,
+        Yes,
+        Ask, // Hunspell decides
+    };
+
+    // The image at `imagePath` when it is usable and was compiled from the dictionary's
+    // current files; otherwise nullptr and `why` says why not.
+    static std::unique_ptr<Image> open(const std::string &imagePath, const std::string &dicPath,
+                                       const std::string &affPath, std::string *why = nullptr);
+    // The header of an image file (usable or not), for listings; false when unreadable.
+    static bool readHeader(const std::string &imagePath, ImageHeader &header, std::string &reason);
+
+    ~Image();
+    Image(const Image &) = delete;
+    Image &operator=(const Image &) = delete;
+
+    // Hunspell's answer for a word in the dictionary's encoding. Not thread-safe.
+    Answer spell(std::string_view word);
+
+    const std::string &encoding() const { return m_encoding; }
+    const std::string &wordChars() const { return m_wordChars; }
+    std::uint64_t keyCount() const { return m_header.keyCount; }
+    size_t mappedSize() const { return m_size; }
+
+private:
+    Image() = default;
+    Answer spellPart(std::string_view word, int depth);
+    // 0: not a key; 1: a form of a capitalised word only; 2: a form of a dictionary word.
+    int lookup(std::string_view key);
+
+    ImageHeader m_header{};
+    const unsigned char *m_data = nullptr;
+    size_t m_size = 0;
+    std::unique_ptr<marisa::Trie> m_trie;
+    std::unique_ptr<marisa::Agent> m_agent;
+    std::unique_ptr<WordCase> m_case;
+    std::string m_encoding;
+    std::string m_wordChars;
+    std::string m_compoundChars;
+    std::vector<std::pair<std::string, std::string>> m_iconv;
+};
+
+} // namespace zorvik::proofing

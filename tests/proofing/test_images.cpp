@@ -1,0 +1,293 @@
+// Compiled dictionary images: answers equal to Hunspell's on a small dictionary that has
+// every case the image models, dictionaries it must refuse, rebuilding when the
+// dictionary changes, and Hunspell loaded only when needed.
+#include "dictionary.h"
+#include "differential.h"
+#include "image.h"
+#include "imagebuilder.h"
+#include "imagepaths.h"
+#include "paths.h"
+#include "wordcase.h"
+
+#include <hunspell/hunspell.hxx>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace zorvik::proofing;
+
+namespace {
+
+const char *const FixtureAff = "SET UTF-8\n"
+                               "TRY abcdefghijklmnopqrstuvwxyz\n"
+                               "WORDCHARS -'\n"
+                               "ICONV 1\n"
+                               "ICONV ’ '\n"
+                               "PFX N Y 1\n"
+                               "PFX N 0 nie .\n"
+                               "SFX S Y 2\n"
+                               "SFX S 0 y [^y]\n"
+                               "SFX S y ies y\n"
+                               "SFX B N 1\n"
+                               "SFX B 0 's .\n";
+
+const char *const FixtureDic = "11\n"
+                               "kot/S\n"
+                               "pies/NS\n"
+                               "city/S\n"
+                               "McDonald/B\n"
+                               "NATO/B\n"
+                               "Kraków\n"
+                               "łódź\n"
+                               "well\n"
+                               "known\n"
+                               "d'Artagnan\n"
+                               "rock'n'roll\n";
+
+class ImagesTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+
+    std::string path(const std::string &name) const
+    {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    // NAME.aff and NAME.dic in the test's folder; returns the .dic path.
+    std::string writeDictionary(const std::string &name, const std::string &aff,
+                                const std::string &dic) const
+    {
+        std::ofstream(path(name + ".aff"), std::ios::binary) << aff;
+        std::ofstream(path(name + ".dic"), std::ios::binary) << dic;
+        return path(name + ".dic");
+    }
+};
+
+TEST_F(ImagesTest, AnswersAsHunspellOnEveryModelledCase)
+{
+    const std::string dic = writeDictionary("fx", FixtureAff, FixtureDic);
+    const ImageBuildReport report = BuildImage(dic, path("fx.zimg"));
+    ASSERT_EQ(report.outcome, ImageBuildReport::Built) << report.reason;
+    EXPECT_GT(report.compared, 0u);
+    std::unique_ptr<Image> image = Image::open(path("fx.zimg"), dic, path("fx.aff"));
+    ASSERT_TRUE(image);
+    Hunspell hunspell(path("fx.aff").c_str(), dic.c_str());
+
+    // Words the image decides itself, with Hunspell's answer beside.
+    const std::vector<std::string> decided = {
+        "kot",
+        "Kot",
+        "KOT",
+        "koty",
+        "Koty",
+        "KOTY",
+        "kOT",
+        "KoT",
+        "kot.",
+        "Kot..",
+        "koty.",
+        "niepies",
+        "Niepiesy",
+        "NIEPIESY",
+        "niekot",
+        "cities",
+        "CITIES",
+        "citys",
+        "McDonald",
+        "MCDONALD",
+        "Mcdonald",
+        "mcdonald",
+        "McDonald's",
+        "MCDONALD'S",
+        "Mcdonald's",
+        "NATO",
+        "Nato",
+        "nato",
+        "NATO's",
+        "NATO'S",
+        "Nato's",
+        "Kraków",
+        "KRAKÓW",
+        "kraków",
+        "łódź",
+        "Łódź",
+        "ŁÓDŹ",
+        "D'ARTAGNAN",
+        "d'Artagnan",
+        "D'Artagnan",
+        "d'artagnan",
+        "rock'n'roll",
+        "ROCK'N'ROLL",
+        "rock’n’roll",
+        "well-known",
+        "Well-known",
+        "WELL-KNOWN",
+        "well-",
+        "-known",
+        "well-kot",
+        "kot-xyz",
+        "-",
+        "12",
+        "1.5",
+        "1,000.5",
+        "1..5",
+        "-1",
+        "1-",
+        "xyz",
+        "Xyz",
+        "NATO-NATO",
+        "Nato-Nato",
+        "KOT-KOT",
+        "well-known-kot",
+        "WELL-KNOWN-KOT",
+        "xyz-kot-kot",
+        "--kot",
+        "kot--",
+        "a-b-c-d-e-f-g-h-i-j-k",
+    };
+    for (const std::string &word : decided) {
+        const Image::Answer answer = image->spell(word);
+        ASSERT_NE(answer, Image::Answer::Ask) << word;
+        EXPECT_EQ(answer == Image::Answer::Yes, hunspell.spell(word)) << word;
+    }
+    // Left to Hunspell: break patterns in the word, only full stops, very long words,
+    // other scripts.
+    for (const std::string &word :
+         std::vector<std::string>{"e^-t", "kot-$", "...", std::string(120, 'a'), "猫"})
+        EXPECT_EQ(image->spell(word), Image::Answer::Ask) << word;
+
+    // And on thousands of words around the forms: no difference.
+    std::vector<std::string_view> forms;
+    const std::vector<std::string> owned = {
+        "kot",    "koty",     "pies",       "psy",        "niepies",    "city",
+        "cities", "McDonald", "McDonald's", "NATO",       "NATO's",     "Kraków",
+        "łódź",   "well",     "known",      "d'Artagnan", "rock'n'roll"};
+    for (const auto &f : owned)
+        forms.push_back(f);
+    const WordCase wordCase(nullptr);
+    const Comparison c =
+        CompareWithHunspell(*image, hunspell, SampleWords(forms, wordCase, 5000, 3));
+    EXPECT_EQ(c.differences, 0u) << (c.examples.empty() ? "" : c.examples.front());
+    EXPECT_GT(c.accepted, 1000u);
+    EXPECT_LT(c.asked, c.compared / 5);
+}
+
+TEST_F(ImagesTest, DictionariesWithUnmodelledFeaturesStayWithHunspell)
+{
+    struct Case
+    {
+        const char *aff;
+        const char *dic;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"SET UTF-8\nCOMPOUNDFLAG X\n", "1\nkot/X\n", "uses COMPOUNDFLAG"},
+        {"SET UTF-8\nFORBIDDENWORD F\n", "1\nkot/F\n", "uses FORBIDDENWORD"},
+        {"SET UTF-8\nKEEPCASE K\n", "1\nkot/K\n", "uses KEEPCASE"},
+        {"SET UTF-8\nBREAK 1\nBREAK _\n", "1\nkot\n", "uses BREAK"},
+        {"SET UTF-8\nSFX A Y 1\nSFX A 0 y/B .\nSFX B Y 1\nSFX B 0 s .\n", "1\nkot/A\n",
+         "affixes with continuation classes"},
+        {"SET UTF-8\nCOMPOUNDRULE 1\nCOMPOUNDRULE n*\n", "2\n1/n\nkot/n\n", "compounds words"},
+        {"SET UTF-8\nICONV 1\nICONV ab c\n", "1\nkot\n", "ICONV beyond single characters"},
+        {"SET UTF-8\nLANG tr_TR\n", "1\nkot\n", "language tr_TR"},
+    };
+    for (const Case &c : cases) {
+        const DictionaryFeatures f = AnalyseDictionary(c.aff, c.dic);
+        EXPECT_EQ(f.unmodelled, c.reason) << c.aff;
+    }
+    // Compounds of words with digits only: the image stays; words with a digit made of
+    // their characters go to Hunspell.
+    const DictionaryFeatures digits = AnalyseDictionary(
+        "SET UTF-8\nONLYINCOMPOUND c\nCOMPOUNDRULE 1\nCOMPOUNDRULE n*t\n", "3\n1/n\n1th/tc\nkot\n");
+    EXPECT_EQ(digits.unmodelled, "");
+    EXPECT_EQ(digits.compoundChars, "1th");
+
+    // Built through, the refusal is written down and the image is never used.
+    const std::string dic = writeDictionary("cp", "SET UTF-8\nCOMPOUNDFLAG X\n", "1\nkot/X\n");
+    const ImageBuildReport report = BuildImage(dic, path("cp.zimg"));
+    EXPECT_EQ(report.outcome, ImageBuildReport::NotUsable);
+    EXPECT_EQ(report.reason, "uses COMPOUNDFLAG");
+    std::string why;
+    EXPECT_FALSE(Image::open(path("cp.zimg"), dic, path("cp.aff"), &why));
+    EXPECT_EQ(why, "the dictionary is not compiled");
+    ImageHeader header{};
+    std::string reason;
+    ASSERT_TRUE(Image::readHeader(path("cp.zimg"), header, reason));
+    EXPECT_EQ(reason, "uses COMPOUNDFLAG");
+}
+
+TEST_F(ImagesTest, ChangedDictionaryMakesTheImageStaleUntilRebuilt)
+{
+    const std::string dic = writeDictionary("st", FixtureAff, FixtureDic);
+    ASSERT_EQ(BuildImage(dic, path("st.zimg")).outcome, ImageBuildReport::Built);
+    EXPECT_EQ(BuildImage(dic, path("st.zimg")).outcome, ImageBuildReport::UpToDate);
+    ASSERT_TRUE(Image::open(path("st.zimg"), dic, path("st.aff")));
+
+    std::ofstream(dic, std::ios::binary) << "1\npies\n";
+    struct utimbuf times
+    {
+        1000000, 1000000
+    }; // a different time even within one tick
+    ASSERT_EQ(::utime(dic.c_str(), &times), 0);
+    std::string why;
+    EXPECT_FALSE(Image::open(path("st.zimg"), dic, path("st.aff"), &why));
+    EXPECT_EQ(why, "stale: the dictionary changed");
+
+    ASSERT_EQ(BuildImage(dic, path("st.zimg")).outcome, ImageBuildReport::Built);
+    std::unique_ptr<Image> image = Image::open(path("st.zimg"), dic, path("st.aff"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->spell("pies"), Image::Answer::Yes);
+    EXPECT_EQ(image->spell("kot"), Image::Answer::No);
+
+    // A damaged file is not used either.
+    std::ofstream(path("st.zimg"), std::ios::binary | std::ios::in | std::ios::out)
+            .seekp(sizeof(ImageHeader) - 8)
+        << "garbage!";
+    EXPECT_FALSE(Image::open(path("st.zimg"), dic, path("st.aff"), &why));
+    EXPECT_EQ(why, "damaged");
+}
+
+TEST_F(ImagesTest, HunspellIsLoadedOnlyForSuggestionsAndWordsLeftToIt)
+{
+    ASSERT_EQ(::setenv("ZORVIK_IMAGES", path("images").c_str(), 1), 0);
+    ASSERT_EQ(::mkdir(path("images").c_str(), 0700), 0);
+    auto prepare = [&](const std::string &name) {
+        const std::string dic = writeDictionary(name, FixtureAff, FixtureDic);
+        EXPECT_EQ(BuildImage(dic, ImagePathFor(canonicalPath(dic))).outcome,
+                  ImageBuildReport::Built);
+        return dic;
+    };
+    std::uint32_t error = 0;
+    const std::shared_ptr<Dictionary> checks = Dictionary::open(prepare("a"), error);
+    ASSERT_TRUE(checks);
+    EXPECT_TRUE(checks->usesImage());
+    EXPECT_EQ(checks->wordChars(), U"-'");
+    EXPECT_TRUE(checks->spell("koty"));
+    EXPECT_TRUE(checks->spell("MCDONALD'S"));
+    EXPECT_FALSE(checks->spell("kotx"));
+    EXPECT_FALSE(checks->hunspellLoaded());
+    EXPECT_FALSE(checks->suggest("kotx").empty());
+    EXPECT_TRUE(checks->hunspellLoaded());
+
+    const std::shared_ptr<Dictionary> asks = Dictionary::open(prepare("b"), error);
+    ASSERT_TRUE(asks);
+    EXPECT_FALSE(asks->spell("e^-xyz"));
+    EXPECT_TRUE(asks->hunspellLoaded());
+
+    ASSERT_EQ(::setenv("ZORVIK_HUNSPELL_ONLY", "1", 1), 0);
+    const std::shared_ptr<Dictionary> forced = Dictionary::open(prepare("c"), error);
+    ::unsetenv("ZORVIK_HUNSPELL_ONLY");
+    ::unsetenv("ZORVIK_IMAGES");
+    ASSERT_TRUE(forced);
+    EXPECT_FALSE(forced->usesImage());
+    EXPECT_TRUE(forced->hunspellLoaded());
+    EXPECT_TRUE(forced->spell("koty"));
+}
+
+} // namespace
