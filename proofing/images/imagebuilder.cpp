@@ -351,6 +351,10 @@ ImageBuildReport BuildImage(const std::string &dicPath, const std::string &image
     std::string affText, dicText;
     if (!readFile(affPath, affText) || !readFile(dicPath, dicText))
         return finish(ImageBuildReport::Failed, "cannot read the dictionary");
+    for (std::string *text : {&affText, &dicText}) {
+        if (text->compare(0, 3, "\xEF\xBB\xBF") == 0) // a UTF-8 byte order mark
+            text->erase(0, 3);
+    }
     const DictionaryFeatures features = AnalyseDictionary(affText, dicText);
     if (!features.unmodelled.empty())
         return notUsable(features.unmodelled);
