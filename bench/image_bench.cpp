@@ -57,7 +57,8 @@ int child()
     const SpecialChars special{0, '-', 0x1F, 0x1E, 0x97, 0x96, 0x85, {0x0B, 0x0A}, {0x0D, 0x0A}};
     std::uint32_t id = 0;
     MainDictRecord pl{}, en{};
-    if (init(&id, &special) || open(id, "/usr/share/hunspell/pl_PL.dic", nullptr, 0, 1, 1045, &pl) ||
+    if (init(&id, &special) ||
+        open(id, "/usr/share/hunspell/pl_PL.dic", nullptr, 0, 1, 1045, &pl) ||
         open(id, "/usr/share/hunspell/en_US.dic", nullptr, 0, 1, 1033, &en))
         return 2;
     const double t1 = now();
@@ -138,8 +139,7 @@ int main(int argc, char **argv)
     ::unsetenv("ZORVIK_HUNSPELL_ONLY");
     std::system(("mkdir -p '" + folder + "'").c_str());
     for (const char *dic : {"/usr/share/hunspell/pl_PL.dic", "/usr/share/hunspell/en_US.dic"}) {
-        const auto report =
-            zorvik::proofing::BuildImage(dic, zorvik::proofing::ImagePathFor(dic));
+        const auto report = zorvik::proofing::BuildImage(dic, zorvik::proofing::ImagePathFor(dic));
         if (report.outcome != zorvik::proofing::ImageBuildReport::Built &&
             report.outcome != zorvik::proofing::ImageBuildReport::UpToDate) {
             std::printf("image of %s not usable: %s\n", dic, report.reason.c_str());
@@ -147,12 +147,12 @@ int main(int argc, char **argv)
         }
     }
     const int runs = std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 5;
-    std::printf("%-14s %10s %12s %12s %9s\n", "pl_PL+en_US", "open", "first check",
-                "second check", "RSS");
+    std::printf("%-14s %10s %12s %12s %9s\n", "pl_PL+en_US", "open", "first check", "second check",
+                "RSS");
     const Figures with = measure(true, runs), without = measure(false, runs);
     for (const auto &[name, f] : {std::pair{"images", with}, std::pair{"hunspell", without}})
-        std::printf("%-14s %7.1f ms %9.2f ms %9.2f ms %6.1f MB\n", name, f.open, f.first,
-                    f.second, f.rssMb);
+        std::printf("%-14s %7.1f ms %9.2f ms %9.2f ms %6.1f MB\n", name, f.open, f.first, f.second,
+                    f.rssMb);
     const bool ok = with.first - with.second <= 20;
     std::printf("first check beyond the second with images: %.2f ms (goal <= 20 ms): %s\n",
                 with.first - with.second, ok ? "ok" : "MISSED");

@@ -218,9 +218,10 @@ Image::Answer Image::spellPart(std::string_view word, int depth)
         (utf8 && scw.size() >= 2 && scw.substr(0, 2) == "\xC4\xB0")) // dotted capital I
         return Answer::Ask;
     // A word with a digit made only of the characters of the words that compound may be
-    // a compound.
+    // a compound, or a word that counts only inside one ("1th"), in any case ("1TH").
     if (!m_compoundChars.empty() && scw.find_first_of("0123456789") != std::string_view::npos &&
-        scw.find_first_not_of(m_compoundChars) == std::string_view::npos)
+        (scw.find_first_not_of(m_compoundChars) == std::string_view::npos ||
+         m_case->lower(scw).find_first_not_of(m_compoundChars) == std::string::npos))
         return Answer::Ask;
 
     bool found = false;

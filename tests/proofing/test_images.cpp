@@ -178,6 +178,24 @@ TEST_F(ImagesTest, AnswersAsHunspellOnEveryModelledCase)
     EXPECT_LT(c.asked, c.compared / 5);
 }
 
+TEST_F(ImagesTest, WordsThatMayBeDigitCompoundsAreLeftToHunspell)
+{
+    const std::string dic = writeDictionary(
+        "nr", "SET UTF-8\nONLYINCOMPOUND c\nCOMPOUNDMIN 1\nCOMPOUNDRULE 1\nCOMPOUNDRULE n*1t\n",
+        "4\n0/n\n1/n1\n1th/tc\nkot\n");
+    ASSERT_EQ(BuildImage(dic, path("nr.zimg")).outcome, ImageBuildReport::Built);
+    std::unique_ptr<Image> image = Image::open(path("nr.zimg"), dic, path("nr.aff"));
+    ASSERT_TRUE(image);
+    Hunspell hunspell(path("nr.aff").c_str(), dic.c_str());
+    for (const std::string word : {"1th", "1TH", "11th", "11TH", "01th"})
+        EXPECT_EQ(image->spell(word), Image::Answer::Ask) << word;
+    for (const std::string word : {"kot", "KOT", "kot1", "x1th", "10", "1-0"}) {
+        const Image::Answer answer = image->spell(word);
+        ASSERT_NE(answer, Image::Answer::Ask) << word;
+        EXPECT_EQ(answer == Image::Answer::Yes, hunspell.spell(word)) << word;
+    }
+}
+
 TEST_F(ImagesTest, DictionariesWithUnmodelledFeaturesStayWithHunspell)
 {
     struct Case
