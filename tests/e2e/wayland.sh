@@ -168,6 +168,8 @@ sway_secret)
     grep -q 'Hasło' "$root/zorvik.log" && fail "the secret reached the log"
     wl_copy "kotx"
     wait_for 20 window_shown || fail "the plain copy after the secret opened no window"
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the window"
     end_program
     [ "$(count_of 844)" = 1 ] || fail "ClipboardChangeCount is $(count_of 844), expected 1"
     ;;
@@ -187,6 +189,12 @@ sway_wayland_only)
     # clipboard is still watched through data-control. Keys come through the
     # compositor's virtual keyboard (wtype) to the focused window.
     start_sway without_xwayland
+    # Under LeakSanitizer: Qt's wayland platform leaves its globals to the end of the
+    # process, and their stacks end in libwayland-client (no frame pointers there).
+    if [ -n "${LSAN_OPTIONS:-}" ]; then
+        { cat "$here/../../tools/lsan.supp"; echo 'leak:libwayland-client.so'; } >"$root/lsan.supp"
+        export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$root/lsan.supp"
+    fi
     # A keyboard for the seat while the test runs: a virtual one that presses nothing.
     wtype -s 170000 >"$root/wtype.log" 2>&1 &
     pids+=($!)
