@@ -147,6 +147,8 @@ std::uint32_t SpellEngine::openMainDict(const char *path, std::uint16_t language
                                          m_special.Ignore);
     for (const char *abbreviation : knownAbbreviations(language))
         md.abbreviations.insert(charset->fromUtf8(abbreviation));
+    if (auto frequencies = WordFrequencies::forLanguage(language, *charset))
+        md.ranker = std::make_shared<SuggestionRanker>(*charset, std::move(frequencies));
     const std::uint32_t handle = nextHandle();
     m_mainDicts.emplace(handle, std::move(md));
 
@@ -698,8 +700,14 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
     }
 
     md.transcoder->toDictionary(m_word, m_dictWord);
+    std::vector<std::string> candidates;
     for (const std::string &suggestion : md.dictionary->suggest(m_dictWord))
-        list.push_back(md.transcoder->toCodePage(suggestion));
+        candidates.push_back(md.transcoder->toCodePage(suggestion));
+    // Hunspell's candidates in the order of the ranking; the user's words stay first.
+    if (md.ranker)
+        md.ranker->rank(m_word, candidates);
+    list.insert(list.end(), std::make_move_iterator(candidates.begin()),
+                std::make_move_iterator(candidates.end()));
 
     m_suggestions.clear();
     for (auto &item : list) {

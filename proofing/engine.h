@@ -6,6 +6,7 @@
 
 #include "csapi.h"
 #include "dictionary.h"
+#include "ranking.h"
 #include "tokenizer.h"
 #include "userdictionary.h"
 
@@ -54,6 +55,8 @@ private:
         std::unique_ptr<Transcoder> transcoder;
         TokenizerConfig tokenizer;
         std::set<std::string> abbreviations; // lower case, code page, without the full stop
+        // Orders Hunspell's suggestions; null when the language has no word counts.
+        std::shared_ptr<const SuggestionRanker> ranker;
     };
 
     enum class Sentence

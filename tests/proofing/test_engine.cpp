@@ -81,20 +81,25 @@ TEST_F(EngineTest, ReportsEachUnknownWordWithItsPositionAndLength)
     }
 }
 
-TEST_F(EngineTest, SuggestsInHunspellsOrderAndEndsWithStatus8)
+TEST_F(EngineTest, SuggestsHunspellsWordsAndEndsWithStatus8)
 {
     Hunspell hunspell("/usr/share/hunspell/pl_PL.aff", PolishDictionary.c_str());
     std::vector<std::string> expected;
     for (const std::string &s : hunspell.suggest(toCodePage("sciana", "ISO-8859-2")))
         expected.push_back(fromCodePage(s, "ISO-8859-2"));
     ASSERT_GE(expected.size(), 3u);
+    std::sort(expected.begin(), expected.end());
 
+    // The words are Hunspell's; their order is the ranking's (test_ranking.cpp).
     EngineInstance engine(1045, PolishDictionary, workFile("suggest.dic"));
     int calls = 0;
-    EXPECT_EQ(engine.suggest("sciana", 2047, &calls), expected);
+    const std::vector<std::string> list = engine.suggest("sciana", 2047, &calls);
+    std::vector<std::string> sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected);
     EXPECT_EQ(calls, 2); // one batch, then status 8
     // A small buffer takes the same list in several batches.
-    EXPECT_EQ(engine.suggest("sciana", 16, &calls), expected);
+    EXPECT_EQ(engine.suggest("sciana", 16, &calls), list);
     EXPECT_GT(calls, 3);
     // Nothing to suggest: status 8 at once.
     EXPECT_TRUE(engine.suggest("zzzzqqqxxx", 2047, &calls).empty());
