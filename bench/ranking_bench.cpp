@@ -8,8 +8,8 @@
 // dropped (Polish only), two neighbouring letters swapped, a letter lost, a letter
 // doubled, a letter replaced by a neighbouring key; the position and key come from a
 // fixed-seed generator, so every run makes the same typos. Only typos that Hunspell
-// flags count. For each, the share whose first suggestion (top-1) or one of the first
-// five (top-5) is the intended word, in:
+// flags count; its suggestions are made in ZORVIK_RANK_THREADS threads (2). For each, the share
+// whose first suggestion (top-1) or one of the first five (top-5) is the intended word, in:
 //   hunspell  Hunspell's order (the engine's order without the ranking)
 //   zorvik    the same candidates re-ranked by proofing/ranking.cpp with lib/frequencies
 //   aspell    `aspell -a` (its default mode) on the same typos
@@ -41,6 +41,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -135,7 +136,8 @@ std::vector<char32_t> keyNeighbours(char32_t c)
             continue;
         const int col = static_cast<int>(at - rows[r]);
         auto add = [&](int row, int column) {
-            if (row >= 0 && row < 3 && column >= 0 && column < static_cast<int>(std::strlen(rows[row])))
+            if (row >= 0 && row < 3 && column >= 0 &&
+                column < static_cast<int>(std::strlen(rows[row])))
                 out.push_back(static_cast<char32_t>(rows[row][column]));
         };
         add(r, col - 1);
@@ -270,13 +272,18 @@ size_t placeOf(const std::vector<std::string> &list, const std::string &word)
 
 void applyWeights(RankingWeights &w, const std::string &spec)
 {
-    std::map<std::string, double *> fields = {
-        {"diacritic", &w.diacritic},       {"transposition", &w.transposition},
-        {"neighbourKey", &w.neighbourKey}, {"substitution", &w.substitution},
-        {"doubled", &w.doubled},           {"extraNeighbour", &w.extraNeighbour},
-        {"extra", &w.extra},               {"lostDouble", &w.lostDouble},
-        {"lost", &w.lost},                 {"frequency", &w.frequency},
-        {"casePattern", &w.casePattern},   {"hunspellRank", &w.hunspellRank}};
+    std::map<std::string, double *> fields = {{"diacritic", &w.diacritic},
+                                              {"transposition", &w.transposition},
+                                              {"neighbourKey", &w.neighbourKey},
+                                              {"substitution", &w.substitution},
+                                              {"doubled", &w.doubled},
+                                              {"extraNeighbour", &w.extraNeighbour},
+                                              {"extra", &w.extra},
+                                              {"lostDouble", &w.lostDouble},
+                                              {"lost", &w.lost},
+                                              {"frequency", &w.frequency},
+                                              {"casePattern", &w.casePattern},
+                                              {"hunspellRank", &w.hunspellRank}};
     std::stringstream in(spec);
     std::string item;
     while (std::getline(in, item, ',')) {
@@ -305,10 +312,10 @@ size_t topOneCount(const std::vector<Case> &cases, const SuggestionRanker &ranke
 RankingWeights tune(const std::vector<Case> &cases, const ByteCharset &cp,
                     std::shared_ptr<const WordFrequencies> frequencies, RankingWeights w)
 {
-    std::vector<double *> fields = {&w.diacritic,  &w.transposition, &w.neighbourKey,
-                                    &w.substitution, &w.doubled,     &w.extraNeighbour,
-                                    &w.extra,      &w.lostDouble,    &w.lost,
-                                    &w.frequency,  &w.casePattern,   &w.hunspellRank};
+    std::vector<double *> fields = {&w.diacritic,    &w.transposition, &w.neighbourKey,
+                                    &w.substitution, &w.doubled,       &w.extraNeighbour,
+                                    &w.extra,        &w.lostDouble,    &w.lost,
+                                    &w.frequency,    &w.casePattern,   &w.hunspellRank};
     size_t best = topOneCount(cases, SuggestionRanker(cp, frequencies, w));
     for (int round = 0; round < 3; ++round) {
         for (double *f : fields) {
@@ -343,9 +350,9 @@ double percentile(std::vector<double> v, double p)
 bool runLanguage(const Language &lang, size_t wordCount, const std::string &part)
 {
     const std::string dic = std::string("/usr/share/hunspell/") + lang.dictionary;
-    const std::string countsPath =
-        part == "learn" ? std::string(ZORVIK_FREQUENCY_DIR "/") + lang.code + ".tsv"
-                        : std::string(ZORVIK_HELDOUT_DIR "/") + lang.code + ".tsv";
+    const std::string countsPath = part == "learn"
+                                       ? std::string(ZORVIK_FREQUENCY_DIR "/") + lang.code + ".tsv"
+                                       : std::string(ZORVIK_HELDOUT_DIR "/") + lang.code + ".tsv";
     const ByteCharset *cp = ByteCharset::windowsCodePage(lang.codePage);
     if (!cp || access((dic + ".dic").c_str(), R_OK) != 0) {
         std::printf("%s: no dictionary %s.dic, skipped\n", lang.code, dic.c_str());
@@ -355,7 +362,8 @@ bool runLanguage(const Language &lang, size_t wordCount, const std::string &part
     const auto loadStart = Clock::now();
     auto frequencies =
         WordFrequencies::load(std::string(ZORVIK_FREQUENCY_DIR "/") + lang.code + ".tsv", *cp);
-    const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+    const double loadMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
     const size_t heapAfter = mallinfo2().uordblks;
     if (!frequencies) {
         std::printf("%s: no counts in %s\n", lang.code, ZORVIK_FREQUENCY_DIR);
@@ -399,17 +407,34 @@ bool runLanguage(const Language &lang, size_t wordCount, const std::string &part
         const std::string typoUtf8 = toUtf8(typo);
         if (hunspell.spell(toDict(typoUtf8)))
             continue; // a real word: not flagged
-        Case c{cp->fromUtf8(typoUtf8), cpWord, kind, {}, {}, 0};
-        const auto start = Clock::now();
-        const std::vector<std::string> list = hunspell.suggest(toDict(typoUtf8));
-        c.suggestMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        for (const std::string &s : list) {
-            std::string item = cp->fromUtf8(fromDict(s));
-            if (std::find(c.hunspell.begin(), c.hunspell.end(), item) == c.hunspell.end())
-                c.hunspell.push_back(std::move(item));
-        }
-        cases.push_back(std::move(c));
+        cases.push_back(Case{cp->fromUtf8(typoUtf8), cpWord, kind, {}, {}, 0});
         typosUtf8.push_back(typoUtf8);
+    }
+    // Hunspell's suggestions, in threads of their own with a Hunspell each (one instance
+    // is not thread-safe); each call is timed on its own.
+    const size_t threads =
+        std::max<size_t>(1, std::strtoul(envOr("ZORVIK_RANK_THREADS", "2").c_str(), nullptr, 10));
+    auto suggestFrom = [&](size_t first) {
+        Hunspell own((dic + ".aff").c_str(), (dic + ".dic").c_str());
+        for (size_t i = first; i < cases.size(); i += threads) {
+            Case &c = cases[i];
+            const auto start = Clock::now();
+            const std::vector<std::string> list = own.suggest(toDict(typosUtf8[i]));
+            c.suggestMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            for (const std::string &s : list) {
+                std::string item = cp->fromUtf8(fromDict(s));
+                if (std::find(c.hunspell.begin(), c.hunspell.end(), item) == c.hunspell.end())
+                    c.hunspell.push_back(std::move(item));
+            }
+        }
+    };
+    {
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(suggestFrom, t);
+        suggestFrom(0);
+        for (std::thread &t : pool)
+            t.join();
     }
     const auto aspell = aspellSuggestions(lang.aspell, typosUtf8);
     for (size_t i = 0; i < cases.size() && i < aspell.size(); ++i)
@@ -449,8 +474,8 @@ bool runLanguage(const Language &lang, size_t wordCount, const std::string &part
         kindTop1[1][c.kind] += placeOf(ranked, c.intended) == 0;
     }
     const double n = static_cast<double>(std::max<size_t>(cases.size(), 1));
-    std::printf("%s: %zu words of the %s half, %zu flagged typos\n", lang.code, taken,
-                part.c_str(), cases.size());
+    std::printf("%s: %zu words of the %s half, %zu flagged typos\n", lang.code, taken, part.c_str(),
+                cases.size());
     const char *names[3] = {"hunspell", "zorvik", "aspell"};
     for (int o = 0; o < 3; ++o)
         std::printf("  %-9s top-1 %5.1f%%  top-5 %5.1f%%\n", names[o], 100.0 * top1[o] / n,

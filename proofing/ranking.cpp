@@ -38,9 +38,8 @@ std::string languageCode(std::uint16_t language)
         return {};
     std::string code(name);
     code = code.substr(0, code.find_first_of("_-@"));
-    const bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
-        return c >= 'a' && c <= 'z';
-    });
+    const bool plain = !code.empty() && std::all_of(code.begin(), code.end(),
+                                                    [](char c) { return c >= 'a' && c <= 'z'; });
     return plain ? code : std::string();
 }
 
@@ -81,12 +80,12 @@ CasePattern casePattern(const ByteCharset &cp, std::string_view word)
 } // namespace
 
 std::shared_ptr<const WordFrequencies> WordFrequencies::forLanguage(std::uint16_t language,
-                                                                     const ByteCharset &codePage)
+                                                                    const ByteCharset &codePage)
 {
     static std::mutex mutex;
     // Kept for the process, like the dictionaries.
-    static auto &loaded =
-        *new std::map<std::pair<std::string, const ByteCharset *>, std::shared_ptr<const WordFrequencies>>;
+    static auto &loaded = *new std::map<std::pair<std::string, const ByteCharset *>,
+                                        std::shared_ptr<const WordFrequencies>>;
     const std::string code = languageCode(language);
     if (code.empty())
         return nullptr;
@@ -132,7 +131,8 @@ std::shared_ptr<const WordFrequencies> WordFrequencies::load(const std::string &
             continue; // the code page cannot hold it
         auto [it, fresh] = table->m_counts.emplace(std::move(word), 0);
         const auto before = it->second;
-        it->second = static_cast<std::uint32_t>(std::min<std::uint64_t>(before + count, UINT32_MAX));
+        it->second =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(before + count, UINT32_MAX));
         total += static_cast<double>(it->second - before);
     }
     if (table->m_counts.empty())
@@ -164,11 +164,21 @@ SuggestionRanker::SuggestionRanker(const ByteCharset &codePage,
         char32_t c = codePage.toUnicode(low);
         // Letters with a stroke have no decomposition.
         switch (c) {
-        case U'ł': c = U'l'; break;
-        case U'đ': c = U'd'; break;
-        case U'ø': c = U'o'; break;
-        case U'ħ': c = U'h'; break;
-        case U'ı': c = U'i'; break;
+        case U'ł':
+            c = U'l';
+            break;
+        case U'đ':
+            c = U'd';
+            break;
+        case U'ø':
+            c = U'o';
+            break;
+        case U'ħ':
+            c = U'h';
+            break;
+        case U'ı':
+            c = U'i';
+            break;
         default:
             if (U_SUCCESS(status)) {
                 icu::UnicodeString decomposition;
@@ -269,7 +279,8 @@ double SuggestionRanker::editCost(std::string_view typo, std::string_view intend
 double SuggestionRanker::cost(std::string_view typo, std::string_view candidate, size_t place) const
 {
     const std::string lowerCandidate = lower(candidate);
-    double total = editCost(lower(typo), lowerCandidate) + m_weights.hunspellRank * static_cast<double>(place);
+    double total =
+        editCost(lower(typo), lowerCandidate) + m_weights.hunspellRank * static_cast<double>(place);
     if (casePattern(m_codePage, typo) != casePattern(m_codePage, candidate))
         total += m_weights.casePattern;
     if (m_frequencies) {
@@ -281,7 +292,8 @@ double SuggestionRanker::cost(std::string_view typo, std::string_view candidate,
             if (to == std::string::npos)
                 to = lowerCandidate.size();
             if (to > from)
-                share += m_frequencies->logShare(std::string_view(lowerCandidate).substr(from, to - from));
+                share += m_frequencies->logShare(
+                    std::string_view(lowerCandidate).substr(from, to - from));
             from = to + 1;
         }
         total -= m_weights.frequency * share;

@@ -45,19 +45,20 @@ private:
 };
 
 // Costs of the model, in natural-log units (a cost of 1 makes a candidate e times less
-// likely).
+// likely). Set by ranking_bench's search (ZORVIK_RANK_TUNE) on typos of the words the
+// counts were learnt from, Polish and English, then rounded between the two languages.
 struct RankingWeights
 {
     double diacritic = 0.4;      // a letter without (or with another) diacritic
-    double transposition = 2.5;  // two neighbouring letters swapped
-    double neighbourKey = 3.0;   // a letter replaced by a neighbouring key
+    double transposition = 1.5;  // two neighbouring letters swapped
+    double neighbourKey = 2.6;   // a letter replaced by a neighbouring key
     double substitution = 5.5;   // any other letter replaced
     double doubled = 2.5;        // a letter typed twice
-    double extraNeighbour = 3.5; // an extra letter from a neighbouring key
-    double extra = 5.0;          // any other extra letter
-    double lostDouble = 2.5;     // one of a double letter lost
-    double lost = 3.5;           // any other letter lost
-    double frequency = 0.6;      // times minus the log share of the candidate
+    double extraNeighbour = 5.5; // an extra letter from a neighbouring key
+    double extra = 8.0;          // any other extra letter
+    double lostDouble = 1.5;     // one of a double letter lost
+    double lost = 1.5;           // any other letter lost
+    double frequency = 0.78;     // times minus the log share of the candidate
     double casePattern = 3.0;    // the candidate's case pattern differs from the typo's
     double hunspellRank = 0.25;  // per place in Hunspell's order
 };
@@ -65,7 +66,8 @@ struct RankingWeights
 class SuggestionRanker
 {
 public:
-    SuggestionRanker(const ByteCharset &codePage, std::shared_ptr<const WordFrequencies> frequencies,
+    SuggestionRanker(const ByteCharset &codePage,
+                     std::shared_ptr<const WordFrequencies> frequencies,
                      RankingWeights weights = {});
 
     // Reorders `candidates` (code-page bytes, Hunspell's order) from most to least
@@ -85,7 +87,7 @@ private:
     std::shared_ptr<const WordFrequencies> m_frequencies;
     RankingWeights m_weights;
     std::array<unsigned char, 256> m_base{}; // lower case letter without its diacritic
-    std::array<std::int8_t, 256> m_keyRow{};  // -1: not a letter key
+    std::array<std::int8_t, 256> m_keyRow{}; // -1: not a letter key
     std::array<std::int8_t, 256> m_keyColumn{};
 };
 

@@ -83,8 +83,8 @@ std::string visibleText(const std::string &line)
             skipName();
             break;
         case 's':
-            while (i + 1 < in.size() && (in[i + 1] == '+' || in[i + 1] == '-' ||
-                                         (in[i + 1] >= '0' && in[i + 1] <= '9')))
+            while (i + 1 < in.size() &&
+                   (in[i + 1] == '+' || in[i + 1] == '-' || (in[i + 1] >= '0' && in[i + 1] <= '9')))
                 ++i;
             break;
         case '(':

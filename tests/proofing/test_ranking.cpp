@@ -89,7 +89,8 @@ TEST(SuggestionRanker, EachKindOfSlipCostsLessThanAnyOtherLetter)
     for (const Case &c : cases) {
         const std::string typo = pl(c.typo), slip = pl(c.slip), other = pl(c.other);
         // THEN the slip costs less
-        EXPECT_LT(ranker.editCost(typo, slip), ranker.editCost(typo, other)) << c.typo << " " << c.slip;
+        EXPECT_LT(ranker.editCost(typo, slip), ranker.editCost(typo, other))
+            << c.typo << " " << c.slip;
     }
 }
 
@@ -202,7 +203,8 @@ TEST_F(RankedSuggestions, TheSetOfWordsIsHunspellsAndTheUsersWordsStayFirst)
         {1033, EnglishDictionary, "UTF-8", "teh", "teha"},
     };
     for (const Case &c : cases) {
-        const std::vector<std::string> hunspell = hunspellSuggestions(c.dictionary, c.encoding, c.typo);
+        const std::vector<std::string> hunspell =
+            hunspellSuggestions(c.dictionary, c.encoding, c.typo);
         ASSERT_GE(hunspell.size(), 3u) << c.typo;
         for (const std::uint32_t options : {0u, spellOptionMask(spoSuggestFromUserDict)}) {
             EngineInstance engine(c.language, c.dictionary, userDict, options);
