@@ -46,8 +46,10 @@ TEST_F(CSAPISpellerTest, RunStopsAtEachErrorWithCodePositionAndLength)
     }
 }
 
-TEST_F(CSAPISpellerTest, SuggestionsInHunspellOrderWithoutCaseDuplicates)
+TEST_F(CSAPISpellerTest, SuggestionsAreHunspellsWordsWithoutCaseDuplicates)
 {
+    // The words are Hunspell's, each once whatever its case; the engine library orders
+    // them (tests/proofing/test_ranking.cpp).
     Hunspell hunspell("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
     RealRun run(QStringLiteral("x"), 1033);
     for (const char *word : {"misteaks", "sentense", "teh", "Kopenhagen", "recieve"}) {
@@ -56,8 +58,14 @@ TEST_F(CSAPISpellerTest, SuggestionsInHunspellOrderWithoutCaseDuplicates)
             TAbstractSpeller::appendUnlessListed(expected, QString::fromStdString(s));
         QStringList list{"stale"};
         run.checker.GetSuggestions(QString::fromLatin1(word), list, 1033);
-        EXPECT_EQ(list, expected) << word;
         EXPECT_FALSE(list.isEmpty()) << word;
+        EXPECT_EQ(list.size(), expected.size()) << word;
+        QStringList lower;
+        for (const QString &item : list) {
+            EXPECT_TRUE(expected.contains(item, Qt::CaseInsensitive)) << word;
+            lower.append(item.toLower());
+        }
+        EXPECT_EQ(lower.removeDuplicates(), 0) << word;
     }
 }
 
