@@ -17,8 +17,9 @@
 // ranking's time per word beside Hunspell's suggestion time, and the heap the counts
 // take once loaded.
 //
-// ZORVIK_RANK_PART=learn takes the words from the half the ranking learns from instead
-// (for tuning the weights without looking at the held-out half); ZORVIK_RANK_WEIGHTS
+// ZORVIK_RANK_LANGUAGES ("pl,en") chooses the languages. ZORVIK_RANK_PART=learn takes the words
+// from the half the ranking learns from instead (for tuning the weights without looking at the
+// held-out half); ZORVIK_RANK_WEIGHTS
 // ("frequency=0.5,lost=3") overrides weights; ZORVIK_RANK_TUNE=1 then searches the
 // weights one at a time and prints the best set it finds.
 
@@ -505,8 +506,10 @@ int main()
     const std::string part = envOr("ZORVIK_RANK_PART", "heldout");
     const Language languages[] = {{"pl", "pl_PL", "pl", 1250, true},
                                   {"en", "en_US", "en_US", 1252, false}};
+    const std::string only = envOr("ZORVIK_RANK_LANGUAGES", "pl,en");
     bool ok = true;
     for (const Language &lang : languages)
-        ok = runLanguage(lang, words, part) && ok;
+        if (("," + only + ",").find(std::string(",") + lang.code + ",") != std::string::npos)
+            ok = runLanguage(lang, words, part) && ok;
     return ok ? 0 : 1;
 }

@@ -161,10 +161,9 @@ void countLine(const std::string &text, std::unordered_map<std::string, long> &c
         std::string word;
         for (const char32_t c : token) {
             const UChar32 lower = u_tolower(static_cast<UChar32>(c));
-            uint8_t buf[4];
+            uint8_t buf[U8_MAX_LENGTH];
             int32_t len = 0;
-            UBool error = false;
-            U8_APPEND(buf, len, 4, lower, error);
+            U8_APPEND_UNSAFE(buf, len, lower); // a code point from u_tolower: valid
             word.append(reinterpret_cast<char *>(buf), static_cast<size_t>(len));
         }
         ++counts[word];
