@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <set>
 
 using namespace zorvik;
@@ -41,6 +42,14 @@ int envInt(const char *name, int fallback)
 }
 const int Worst = envInt("ZORVIK_BENCH_FINDINGS", 200);
 const int Candidates = envInt("ZORVIK_BENCH_CANDIDATES", 500);
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -132,8 +141,9 @@ int main(int argc, char **argv)
     ini.close();
     TForm1 form;
 
-    std::vector<double> shown, painted, filled, beyond, suggest;
-    for (const auto &[suggestMs, word] : timed) {
+    std::vector<double> shown, painted, paintedCpu, filled, beyond, suggest;
+    for (const auto &entry : timed) {
+        const QString &word = entry.second;
         form.setEditorText(QStringLiteral("To jest zdanie ze słowem ") + word +
                            QStringLiteral(" w środku."));
         form.WordCount = 2;
@@ -142,9 +152,12 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         const auto c0 = QObject::connect(&form, &TCheckWindow::findingShown,
                                          [&] { shown.push_back(t.nsecsElapsed() / 1e6); });
+        double cpu0 = 0;
         const auto c1 = QObject::connect(&form, &TCheckWindow::findingPainted, [&] {
-            if (!isPainted)
+            if (!isPainted) {
                 painted.push_back(t.nsecsElapsed() / 1e6);
+                paintedCpu.push_back(threadCpuMs() - cpu0);
+            }
             isPainted = true;
         });
         const auto c2 = QObject::connect(&form, &TCheckWindow::suggestionsFilled, [&] {
@@ -152,6 +165,7 @@ int main(int argc, char **argv)
             isFilled = true;
         });
         t.start();
+        cpu0 = threadCpuMs();
         form.StartCheck();
         QElapsedTimer guard;
         guard.start();
@@ -165,8 +179,10 @@ int main(int argc, char **argv)
             form.FormClose();
             continue;
         }
-        suggest.push_back(suggestMs);
-        beyond.push_back(filled.back() - suggestMs);
+        // The engine's time for this very job: the time measured beforehand varies
+        // with the machine's load.
+        suggest.push_back(form.lastSuggestionMs());
+        beyond.push_back(filled.back() - form.lastSuggestionMs());
         form.CancelButtonClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -175,7 +191,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("check window, %zu slowest Polish findings of %d (suggestions %.0f..%.0f ms)\n",
-                painted.size(), static_cast<int>(words.size()), suggest.back(), suggest.front());
+                painted.size(), static_cast<int>(words.size()),
+                *std::min_element(suggest.begin(), suggest.end()),
+                *std::max_element(suggest.begin(), suggest.end()));
     std::printf("  %-34s %8s %8s %8s\n", "", "median", "p95", "max");
     auto row = [](const char *name, const std::vector<double> &v) {
         std::printf("  %-34s %8.1f %8.1f %8.1f ms\n", name, percentile(v, 0.5), percentile(v, 0.95),
@@ -184,6 +202,7 @@ int main(int argc, char **argv)
     row("suggestions alone", suggest);
     row("run start to finding shown", shown);
     row("run start to window painted", painted);
+    row("  of which the window's own CPU time", paintedCpu);
     row("run start to list filled", filled);
     row("list filled beyond suggestions", beyond);
     bool ok = bench::reportGoal("window painted, median (ms)", percentile(painted, 0.5), "<= 30",

@@ -97,6 +97,8 @@ public:
     bool suggestionsPending() const;
     // Waits until the pending suggestions are in the list.
     void waitForSuggestions();
+    // How long the engine worked on the suggestions last filled in, in milliseconds.
+    double lastSuggestionMs() const;
 
     // Starts a check run of the editor's text from its caret or selection.
     void StartCheck();

@@ -10,7 +10,6 @@
 
 #include <QGroupBox>
 #include <QListWidget>
-#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -54,13 +53,12 @@ void TCheckWindow::retireChecker()
         return;
     // The checker may be the caller (its end of run closes the window): it goes once
     // control is back in the event loop, after the suggestion job that may still use
-    // one of its spellers. No command reaches it from now on.
+    // one of its spellers. That job alone: a run started meanwhile has a job of its
+    // own, which this must not wait for. No command reaches the old checker from now on.
     m_suggestions->drop();
     TSpellChecker *old = m_checker.release();
-    QPointer<SuggestionJob> job = m_suggestions;
-    QTimer::singleShot(0, this, [old, job] {
-        if (job)
-            job->join();
+    QTimer::singleShot(0, this, [old, job = m_suggestions->current()]() mutable {
+        job.waitForFinished();
         delete old;
     });
 }

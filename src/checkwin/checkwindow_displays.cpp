@@ -46,6 +46,9 @@ int codePointStart(const QString &text, int i)
 
 void TCheckWindow::ShowErrorLine()
 {
+    // A display follows: the next paint of the window shows the finding (it may come
+    // as the window shows, before the display returns).
+    m_paintPending = true;
     TSpellChecker *checker = m_checker.get();
     Misspelling->setEnabled(true);
     InternalEdit = true;
@@ -131,7 +134,6 @@ void TCheckWindow::ShowMisspelling(const QString &caption)
         show();
     raise();
     activateWindow();
-    m_paintPending = true;
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
     if (!suggestionsPending()) {
@@ -162,7 +164,6 @@ void TCheckWindow::ShowNotice(const QString &caption)
         raise();
         activateWindow();
     }
-    m_paintPending = true;
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
 }
@@ -192,7 +193,6 @@ void TCheckWindow::ShowRepeatedWord()
         raise();
         activateWindow();
     }
-    m_paintPending = true;
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
 }
@@ -213,6 +213,11 @@ void TCheckWindow::fillSuggestions(const QString &word)
         checker->GetSuggestions(word, list, language);
         return list;
     });
+}
+
+double TCheckWindow::lastSuggestionMs() const
+{
+    return m_suggestions->lastWorkMs();
 }
 
 bool TCheckWindow::suggestionsPending() const

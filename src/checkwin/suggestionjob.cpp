@@ -2,6 +2,7 @@
 
 #include "engine/spelltypes.h"
 
+#include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zorvik {
@@ -22,13 +23,18 @@ void SuggestionJob::start(Work work)
     join();
     m_pending = true;
     m_watcher.setFuture(QtConcurrent::run([work = std::move(work)]() -> Result {
+        QElapsedTimer timer;
+        timer.start();
+        Result result;
         try {
-            return {work(), {}};
+            result.list = work();
         } catch (const ESpellError &e) {
-            return {{}, e.message()};
+            result.error = e.message();
         } catch (const std::exception &e) {
-            return {{}, QString::fromLocal8Bit(e.what())};
+            result.error = QString::fromLocal8Bit(e.what());
         }
+        result.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        return result;
     }));
 }
 
@@ -57,6 +63,7 @@ void SuggestionJob::finished()
         return;
     m_pending = false;
     const Result result = m_watcher.future().result();
+    m_lastWorkMs = result.ms;
     emit ready(result.list, result.error);
 }
 

@@ -33,6 +33,10 @@ public:
     void drop();
     // Blocks until no work runs on the worker thread (before a speller goes away).
     void join();
+    // The work started last, to wait for that one alone later.
+    QFuture<void> current() const { return QFuture<void>(m_watcher.future()); }
+    // How long the last delivered work ran on the worker thread, in milliseconds.
+    double lastWorkMs() const { return m_lastWorkMs; }
 
 signals:
     // The list, or the message of the error the work raised.
@@ -43,11 +47,13 @@ private:
     {
         QStringList list;
         QString error;
+        double ms = 0;
     };
     void finished();
 
     QFutureWatcher<Result> m_watcher;
     bool m_pending = false;
+    double m_lastWorkMs = 0;
 };
 
 } // namespace zorvik

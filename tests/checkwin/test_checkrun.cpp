@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace zorvik;
@@ -519,6 +521,70 @@ TEST_F(CheckRunTest, FindingIsShownBeforeItsSuggestions)
     EXPECT_EQ(filledSpy.count(), 1);
     EXPECT_TRUE(ended());
     EXPECT_EQ(text(), QStringLiteral("Ala ma błędem."));
+}
+
+// A run that replaces one just ended does not wait for its own suggestions before the
+// window answers: the ended run's checker goes once its suggestions alone are done.
+TEST_F(CheckRunTest, AnEndedRunGoesWithoutWaitingForTheNextRunsSuggestions)
+{
+    // Suggestions for "kotx" are held until the test lets them go (at most 20 s).
+    struct Gate
+    {
+        QSemaphore open;
+        std::atomic<bool> suggesting{false};
+        std::atomic<int> spellersAlive{0};
+    };
+    auto gate = std::make_shared<Gate>();
+    class GatedSpeller : public test::ScriptedSpeller
+    {
+    public:
+        GatedSpeller(TLanguage l, TSpellChecker *c, TSpellOptions o, Script s,
+                     std::shared_ptr<Gate> g)
+            : ScriptedSpeller(l, c, o, std::move(s)), m_gate(std::move(g))
+        {
+            ++m_gate->spellersAlive;
+        }
+        ~GatedSpeller() override { --m_gate->spellersAlive; }
+
+    protected:
+        void DoSuggest(const QString &word, QStringList &list) override
+        {
+            m_gate->suggesting = true;
+            m_gate->open.tryAcquire(1, 20000);
+            ScriptedSpeller::DoSuggest(word, list);
+            m_gate->suggesting = false;
+        }
+
+    private:
+        std::shared_ptr<Gate> m_gate;
+    };
+    test::ScriptedSpeller::Script script;
+    script.findings.insert(QStringLiteral("kotx"), srcUnknownWord);
+    script.suggestions.insert(QStringLiteral("kotx"), {QStringLiteral("kot")});
+    TSpellChecker::setDefaultSpellerFactory(
+        [script, gate](TLanguage l, TSpellChecker *checker, TSpellOptions o) {
+            return std::make_unique<GatedSpeller>(l, checker, o, script, gate);
+        });
+
+    gate->open.release(); // the first run's suggestions come at once
+    check(QStringLiteral("Ala ma kotx."));
+    ASSERT_TRUE(form->isVisible());
+    form->CancelButtonClick(); // the first run ends; its checker goes at the next turn
+    ASSERT_EQ(gate->spellersAlive.load(), 1);
+
+    // The second run's suggestions are held while the event loop turns.
+    form->RichEdit1->setPlainText(QStringLiteral("Ala ma kotx."));
+    form->WordCount = 2;
+    form->StartCheck();
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->spellersAlive.load() == 1; }, 10000))
+        << "the first run's checker is still there";
+    EXPECT_TRUE(gate->suggesting) << "the event loop waited for the second run's suggestions";
+    EXPECT_TRUE(form->suggestionsPending());
+    gate->open.release();
+    form->waitForSuggestions();
+    EXPECT_EQ(items(form->Variants), QStringList{QStringLiteral("kot")});
+    form->CancelButtonClick();
 }
 
 // A run that is gone (its window closed from outside) takes no command.
