@@ -261,6 +261,11 @@ TEST_F(CheckRunTest, CommandsDecideAndGoOn)
          QStringLiteral("Kot xyzqw i xyzqw."), 0},
         {"Ignore all", QStringLiteral("Kot xyzqw i xyzqw."), 0, &TCheckWindow::SkipAllButtonClick,
          QStringLiteral("Kot xyzqw i xyzqw."), 0},
+        // Delete takes the second word and the space before it, never what follows.
+        {"Delete", QStringLiteral("To jest jest."), 0x40, &TCheckWindow::DelButtonClick,
+         QStringLiteral("To jest."), 0},
+        {"Delete before a line break", QStringLiteral("Tak jest jest\ndalej."), 0x40,
+         &TCheckWindow::DelButtonClick, QStringLiteral("Tak jest\ndalej."), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
