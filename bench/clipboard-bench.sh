@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/lib.sh"
 
 export LANG=pl_PL.UTF-8
-export QT_LOGGING_RULES='zorvik.checkwin.debug=true'
+export QT_LOGGING_RULES='zorvik.checkwin.debug=true;zorvik.monitor.debug=true'
 export QT_MESSAGE_PATTERN='%{time boot} %{category}: %{message}'
 status=0
 
@@ -49,16 +49,16 @@ goal() { # goal LABEL VALUE LIMIT
 }
 
 # one_text LOG FILE: copies FILE, waits for the finding and its list, closes the window;
-# prints "PAINTED_MS FILLED_MS"
-n_seen=0
+# prints "PAINTED_MS FILLED_MS". (It runs in a subshell: the count of findings so far is
+# read from the log.)
 one_text() {
-    local log=$1 file=$2 at p f
+    local log=$1 file=$2 at p f n
+    n=$(($(lines_of "finding painted" "$log") + 1))
     at=$(copy "$file")
-    n_seen=$((n_seen + 1))
-    wait_for 120 has_lines "$n_seen" "finding painted" "$log" || fail "no finding painted for $file"
-    wait_for 120 has_lines "$n_seen" "suggestions filled" "$log" || fail "no suggestions for $file"
-    p=$(moment "$n_seen" "finding painted" "$log")
-    f=$(moment "$n_seen" "suggestions filled" "$log")
+    wait_for 120 has_lines "$n" "finding painted" "$log" || fail "no finding painted for $file"
+    wait_for 120 has_lines "$n" "suggestions filled" "$log" || fail "no suggestions for $file"
+    p=$(moment "$n" "finding painted" "$log")
+    f=$(moment "$n" "suggestions filled" "$log")
     close_window
     echo "$(ms "$at" "$p") $(ms "$at" "$f")"
 }
@@ -73,7 +73,6 @@ words_en=(recieve seperate definately occured untill wich beleive acheive adress
 for lang in pl en; do
     cp "$root/record" Zorvik.ini
     if [ $lang = pl ]; then put_bytes 970 1; words=("${words_pl[@]}"); else put_bytes 970 0; words=("${words_en[@]}"); fi
-    n_seen=0
     start_program "run-$lang"
     pid=$started
     wait_for 30 is_resident "run-$lang" || fail "the program did not come up"
@@ -85,7 +84,8 @@ for lang in pl en; do
         if [ $i = 0 ]; then cold_p=$p cold_f=$f; else echo "$p $f" >>"$root/warm-$lang"; fi
         i=$((i + 1))
     done
-    echo "== $lang: $((i - 1)) warm texts, one cold"
+    echo "== $lang: $((i - 1)) warm texts, one cold (copied as soon as the program was up)"
+    grep -o 'dictionary of .* loaded ([0-9]* ms)' "$root/run-$lang.log" | sed 's/^/   loaded ahead at start: /' 
     goal "$lang cold: copy to window painted (dictionary load included)" "$cold_p" 400
     echo "   $lang cold: copy to list filled: $cold_f ms"
     goal "$lang warm: copy to window painted, median" "$(cut -d' ' -f1 "$root/warm-$lang" | median)" 60
@@ -98,7 +98,6 @@ done
 # tray menu in between), then 100 texts.
 cp "$root/record" Zorvik.ini
 put_bytes 970 1
-n_seen=0
 start_program memory
 pid=$started
 wait_for 30 is_resident memory || fail "the program did not come up"

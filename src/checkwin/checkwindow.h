@@ -83,6 +83,8 @@ public:
     void ShowEditor();
     // The display name of the DefaultLanguage-th offered language.
     QString GetDefLangName() const;
+    // The identifier of that language, 0 when none is chosen.
+    TLanguage defaultLanguageId() const;
     // A left-to-right mirror image of a bitmap.
     static QPixmap MirrorBitmap(const QPixmap &source);
 

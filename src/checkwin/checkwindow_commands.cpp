@@ -21,14 +21,7 @@ namespace zorvik {
 void TCheckWindow::StartCheck()
 {
     retireChecker();
-    TLanguage language = 0;
-    int n = 0;
-    for (std::uint16_t id : Settings.Languages) {
-        if (id != 0 && n++ == Settings.DefaultLanguage) {
-            language = id;
-            break;
-        }
-    }
+    const TLanguage language = defaultLanguageId();
     m_checker = std::make_unique<TSpellChecker>(this);
     m_checker->Options = TSpellOptions(Settings.SpellOptions);
     m_checker->HTMLSupport = Settings.HTMLSupport;

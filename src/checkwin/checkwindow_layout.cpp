@@ -158,6 +158,16 @@ QString TCheckWindow::GetDefLangName() const
     return {};
 }
 
+TLanguage TCheckWindow::defaultLanguageId() const
+{
+    int n = 0;
+    for (std::uint16_t id : Settings.Languages) {
+        if (id != 0 && n++ == Settings.DefaultLanguage)
+            return id;
+    }
+    return 0;
+}
+
 QPixmap TCheckWindow::MirrorBitmap(const QPixmap &source)
 {
     if (source.isNull())

@@ -5,6 +5,7 @@
 
 #include "checkwin/checkwindow.h"
 #include "config/confighost.h"
+#include "monitor/dictionarypreload.h"
 #include "monitor/traymenu.h"
 
 #include <QLoggingCategory>
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace zorvik::platform {
 class Clipboard;
@@ -149,6 +151,10 @@ public:
     static int tagOf(const QAction *action);
     // Tool-tip hints of the whole application are on.
     bool hintsEnabled() const { return m_hintsEnabled; }
+    // From now on the chosen language's dictionary is loaded ahead of the first text,
+    // at once and after every change of the language (the resident program).
+    void preloadDictionaries();
+    DictionaryPreload *dictionaryPreload() const { return m_preload.get(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -163,11 +169,13 @@ private:
     void applyTrayState();
     void applyDefaultTrayItem();
     void applyHints();
+    void preloadChosenLanguage();
     // Opcje1Click and About1Click: DialogOpen set around the opening.
     void showDialogFromTray(const DialogOpener &open, const std::function<void()> &beforeShow);
 
     void placeAtMouse();
 
+    std::unique_ptr<DictionaryPreload> m_preload;
     platform::Clipboard *m_clipboard = nullptr;
     bool m_hintsEnabled = true;
     bool m_terminationRequested = false;

@@ -124,6 +124,20 @@ void TForm1::applySettings()
 
     applyDefaultTrayItem();
     applyHints();
+    preloadChosenLanguage();
+}
+
+void TForm1::preloadDictionaries()
+{
+    if (!m_preload)
+        m_preload = std::make_unique<DictionaryPreload>();
+    preloadChosenLanguage();
+}
+
+void TForm1::preloadChosenLanguage()
+{
+    if (m_preload)
+        m_preload->prepare(defaultLanguageId());
 }
 
 void TForm1::applyHints()

@@ -311,6 +311,7 @@ void TForm1::JezykClick(QAction *slot)
         LangImg->setPixmap(FlagBitmaps[Settings.DefaultLanguage]);
     // A run in progress is abandoned; the next text is checked in the new language.
     FormClose();
+    preloadChosenLanguage();
     qCInfo(lcMonitor, "default language %d: %s", Settings.DefaultLanguage,
            qUtf8Printable(GetDefLangName()));
 }

@@ -135,6 +135,7 @@ int RunProgram(int argc, char **argv)
 
     tellClipboardLimits(*form->clipboard(), session, informacja);
     form->TrayHostTimer->start(); // a desktop without a tray is told so, once
+    form->preloadDictionaries(); // the first text is checked as fast as the next ones
     // The very first start opens the configuration dialog, as soon as the message loop
     // runs: nothing is checked until a language is offered there and chosen.
     if (form->Settings.RunCount == 1)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 
 using namespace zorvik;
@@ -269,4 +270,27 @@ TEST_F(IntakeTest, WindowOpensAtTheMouse)
     form->waitForSuggestions();
     EXPECT_EQ(form->frameGeometry().right(), screen.right());
     EXPECT_EQ(form->frameGeometry().bottom(), screen.bottom());
+}
+
+// The resident program loads the chosen language's dictionary before the first text
+// comes, and the new one when the language changes in the tray menu.
+TEST_F(IntakeTest, ChosenLanguagesDictionaryIsLoadedAhead)
+{
+    std::vector<std::pair<TLanguage, bool>> loads;
+    form->preloadDictionaries();
+    QObject::connect(form->dictionaryPreload(), &DictionaryPreload::prepared,
+                     [&](TLanguage language, bool ready) { loads.emplace_back(language, ready); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.size() == 1; }, 20000));
+    EXPECT_EQ(loads[0], std::make_pair(Polish, true));
+    form->LanguageSlots[0]->trigger(); // English
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads.size() == 2; }, 20000));
+    EXPECT_EQ(loads[1], std::make_pair(English, true));
+
+    // A language whose dictionary is not installed is said to be not loaded.
+    DictionaryPreload preload;
+    QSignalSpy spy(&preload, &DictionaryPreload::prepared);
+    preload.prepare(1031);
+    ASSERT_TRUE(spy.wait(20000));
+    EXPECT_EQ(spy.at(0).at(0).value<TLanguage>(), 1031);
+    EXPECT_FALSE(spy.at(0).at(1).toBool());
 }
