@@ -65,10 +65,10 @@ one_text() {
 
 offer_english_and_polish
 cp Zorvik.ini "$root/record"
-words_pl=(błendem zrobilem napisałes kturego wiecej dziekuje zaczełem rozumiem pszypadek jezyka
+words_pl=(błendem zrobilem napisałes kturego wiecej dziekuje zaczełem mozliwosc pszypadek jezyka
     wogóle niewiem poprostu conajmniej napewno narazie wziąść poszłem włanczać tłumaczyc)
 words_en=(recieve seperate definately occured untill wich beleive acheive adress begining
-    calender collegue concious existance goverment happend independant knowlege neccessary occurence)
+    calandar collegue concious existance goverment happend independant knowlege neccessary occurence)
 
 for lang in pl en; do
     cp "$root/record" Zorvik.ini
@@ -80,7 +80,9 @@ for lang in pl en; do
     i=0
     for w in "${words[@]}"; do
         printf 'To jest zdanie ze słowem %s w środku.' "$w" >"$root/text.txt"
+        p='' f=''
         read -r p f < <(one_text "run-$lang" "$root/text.txt")
+        [ -n "$f" ] || fail "no finding for $w"
         if [ $i = 0 ]; then cold_p=$p cold_f=$f; else echo "$p $f" >>"$root/warm-$lang"; fi
         i=$((i + 1))
     done
