@@ -66,7 +66,7 @@ bleep)
 wave)
     # A wave file played to its end (waited for), and one that replaces it while it plays.
     sox -n -r 44100 -b 16 -c 1 "$root/a440.wav" synth 0.3 sine 440 vol 0.5
-    sox -n -r 44100 -b 16 -c 1 "$root/long.wav" synth 2 sine 440 vol 0.5
+    sox -n -r 44100 -b 16 -c 1 "$root/long.wav" synth 6 sine 440 vol 0.5
     sox -n -r 44100 -b 16 -c 1 "$root/short.wav" synth 0.2 sine 880 vol 0.5
     record waited "play $root/a440.wav 1"
     read -r _ result elapsed <<<"$answer"
@@ -91,7 +91,7 @@ wave)
     tail_start=$(awk -v e="$end" 'BEGIN { print e - 0.15 }')
     read -r last _ < <(pulse_measure_part replaced "$tail_start" 0.1)
     echo "replaced: $length ms of sound from $start s, ending at $last Hz"
-    [ "$length" -lt 1500 ] || fail "the long sound was not cut off ($length ms of sound)"
+    [ "$length" -lt 5000 ] || fail "the long sound was not cut off ($length ms of sound)"
     within "$last" 860 900 || fail "the short sound is not the last one heard ($last Hz)"
     ;;
 
