@@ -208,6 +208,8 @@ TCheckWindow::~TCheckWindow()
     // A suggestion job still running uses a speller of the run.
     m_suggestions->drop();
     m_suggestions->join();
+    m_retired.clear();
+    m_checker.reset();
 }
 
 int TCheckWindow::designPopFontSize() const

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QFrame;
@@ -257,6 +258,9 @@ private:
     std::unique_ptr<platform::RichEditControl> m_richEdit;
     std::unique_ptr<platform::RichEditControl> m_misspelling;
     std::unique_ptr<TSpellChecker> m_checker;
+    // Checkers of ended runs, until the event loop's next turn; the window's end frees
+    // those that the loop did not reach (the program ending while a run was open).
+    std::vector<std::unique_ptr<TSpellChecker>> m_retired;
     SuggestionJob *m_suggestions = nullptr;
     // Items put at the top of the list before the suggestions came in.
     QStringList m_pinnedSuggestions;

@@ -49,10 +49,11 @@ void TCheckWindow::retireChecker()
     // one of its spellers. That job alone: a run started meanwhile has a job of its
     // own, which this must not wait for. No command reaches the old checker from now on.
     m_suggestions->drop();
-    TSpellChecker *old = m_checker.release();
-    QTimer::singleShot(0, this, [old, job = m_suggestions->current()]() mutable {
+    TSpellChecker *old = m_checker.get();
+    m_retired.push_back(std::move(m_checker));
+    QTimer::singleShot(0, this, [this, old, job = m_suggestions->current()]() mutable {
         job.waitForFinished();
-        delete old;
+        std::erase_if(m_retired, [old](const auto &c) { return c.get() == old; });
     });
 }
 

@@ -590,6 +590,10 @@ TEST_F(CheckRunTest, AnEndedRunGoesWithoutWaitingForTheNextRunsSuggestions)
     form->waitForSuggestions();
     EXPECT_EQ(items(form->Variants), QStringList{QStringLiteral("kot")});
     form->CancelButtonClick();
+
+    // The program ends before the event loop turns again: the window frees the checker.
+    form.reset();
+    EXPECT_EQ(gate->spellersAlive.load(), 0) << "an ended run's checker outlived the window";
 }
 
 // A run that is gone (its window closed from outside) takes no command.
