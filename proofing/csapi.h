@@ -225,7 +225,9 @@ typedef std::uint32_t (*SpellGetSizeUdrFn)(std::uint32_t spellerId, std::uint32_
                                            std::uint32_t *count);
 // Writes the entries from index `first` on into result->Buffer (as many as fit; a change
 // list gives word and replacement as two strings), their number into result->Count, and
-// result->Status = srcNoMoreSuggestions when the list ends within this buffer.
+// result->Status = srcNoMoreSuggestions when the list ends within this buffer. An entry
+// longer than the whole buffer comes cut to fit it (never left out, so that paging by
+// Count always reaches the end); a buffer too small for even that is an invalid argument.
 typedef std::uint32_t (*SpellGetListUdrFn)(std::uint32_t spellerId, std::uint32_t userDictId,
                                            std::uint32_t first, SpellResult *result);
 typedef std::uint32_t (*SpellCloseMdrFn)(std::uint32_t spellerId, MainDictRecord *mainDict);

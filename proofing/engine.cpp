@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "enginelimits.h"
 #include "textbytes.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@ std::uint32_t nextHandle()
     return id;
 }
 
-constexpr size_t MaxWordLength = 1000;
-
 // Optimal string alignment distance (Levenshtein with transpositions).
 size_t editDistance(std::string_view a, std::string_view b)
 {
@@ -45,6 +44,46 @@ size_t editDistance(std::string_view a, std::string_view b)
         std::swap(prev, cur);
     }
     return prev[m];
+}
+
+// The same distance when it is at most `limit`, else limit + 1. Only the cells within
+// `limit` of the diagonal are computed, so a call costs the length times the limit
+// rather than the product of the two lengths (long words against long entries).
+size_t editDistanceWithin(std::string_view a, std::string_view b, size_t limit)
+{
+    const size_t n = a.size(), m = b.size();
+    const size_t over = limit + 1;
+    if ((n > m ? n - m : m - n) > limit)
+        return over;
+    // Cells outside the band stay `over`; each row rewrites only its band and the cell
+    // just left of it, which the next cell reads.
+    std::vector<size_t> prev2(m + 1, over), prev(m + 1, over), cur(m + 1, over);
+    for (size_t j = 0; j <= std::min(m, limit); ++j)
+        prev[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        const size_t lo = i > limit ? i - limit : 0;
+        const size_t hi = std::min(m, i + limit);
+        size_t best = over;
+        if (lo == 0)
+            cur[0] = i;
+        else
+            cur[lo - 1] = over;
+        for (size_t j = std::max<size_t>(lo, 1); j <= hi; ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            size_t d = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d = std::min(d, prev2[j - 2] + 1);
+            cur[j] = std::min(d, over);
+            best = std::min(best, cur[j]);
+        }
+        if (lo == 0)
+            best = std::min(best, cur[0]);
+        if (best > limit)
+            return over; // every path through this row is already too long
+        std::swap(prev2, prev);
+        std::swap(prev, cur);
+    }
+    return std::min(prev[m], over);
 }
 
 // A Roman numeral in its standard form (I..MMMMCMXCIX), all upper or all lower case.
@@ -106,6 +145,25 @@ std::vector<const char *> knownAbbreviations(std::uint16_t language)
     default:
         return {};
     }
+}
+
+// Shortens the strings of a list entry so that together, each with its terminating NUL,
+// they take at most `room` bytes; each keeps at least one byte, and UTF-8 text is cut
+// between characters. False when not even that fits.
+bool cutToFit(std::vector<std::string> &entry, size_t room, bool utf8)
+{
+    if (room < 2 * entry.size())
+        return false;
+    const size_t share = room / entry.size() - 1;
+    for (std::string &s : entry) {
+        if (s.size() <= share)
+            continue;
+        size_t cut = share;
+        while (utf8 && cut > 1 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+            --cut;
+        s.resize(cut);
+    }
+    return true;
 }
 
 void writeEmptyList(SpellResult *result)
@@ -294,6 +352,7 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
     if (!result || !result->Buffer || result->BufferSize < 1)
         return SpellErrInvalidArgument;
     std::vector<std::vector<std::string>> entries; // one or two strings each
+    bool utf8 = false; // a user dictionary's words before any main dictionary gives a code page
     switch (listId) {
     case ChangeOnceList:
     case ChangeAlwaysList:
@@ -310,6 +369,7 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
         if (it == m_userDicts.end())
             return SpellErrInvalidDictId;
         const MainDict *md = defaultMainDict();
+        utf8 = md == nullptr;
         for (const auto &word : it->second->words())
             entries.push_back({md ? md->codePage->fromUtf8(word) : word});
     }
@@ -321,6 +381,15 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
         size_t size = 0;
         for (const auto &s : entries[index])
             size += s.size() + 1;
+        if (used + size + 1 > result->BufferSize && count == 0) {
+            // An entry that does not fit even an empty buffer is given cut to fit: left
+            // out, it would stop every caller that pages by the count at this entry.
+            if (!cutToFit(entries[index], result->BufferSize - 1u, utf8))
+                return SpellErrInvalidArgument;
+            size = 0;
+            for (const auto &s : entries[index])
+                size += s.size() + 1;
+        }
         if (used + size + 1 > result->BufferSize)
             break;
         for (const auto &s : entries[index]) {
@@ -527,6 +596,13 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
     Tokenizer tokenizer(md.tokenizer, contextText, base);
     size_t gapStart = 0, skipUntil = 0, s = 0, e = 0;
     bool previousIsAbbreviation = false;
+    // The last run of word characters and digits measured (when it holds nothing else),
+    // and what it holds.
+    struct Run
+    {
+        size_t start = 0, end = 0;
+        bool hasDigit = false, hasLetter = false;
+    } run;
     while (tokenizer.next(s, e)) {
         s -= base;
         e -= base;
@@ -540,29 +616,36 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
         bool skip = s < skipUntil;
 
         if (!skip && runs) {
-            // The word with the digits glued to it ("mp3", "3kota", "abc12def").
+            // The word with the digits glued to it ("mp3", "3kota", "abc12def"). A run
+            // can hold many words ("a1a1a1..."), so a run of nothing but word characters
+            // and digits is measured once: a later word inside it has the same run.
             auto inRun = [&](size_t i) {
                 const auto c = static_cast<unsigned char>(text[i]);
                 return isDigit(c) || md.tokenizer.word[c];
             };
-            size_t rs = s, re = e;
-            while (rs > 0 && inRun(rs - 1))
-                --rs;
-            while (re < n && inRun(re))
-                ++re;
-            bool hasDigit = false, hasLetter = false;
-            for (size_t i = rs; i < re; ++i) {
-                hasDigit |= isDigit(static_cast<unsigned char>(text[i]));
-                hasLetter |= cp.isLetter(static_cast<unsigned char>(text[i]));
+            Run here = run;
+            if (s < run.start || e > run.end) {
+                here = Run{s, e, false, false};
+                while (here.start > 0 && inRun(here.start - 1))
+                    --here.start;
+                while (here.end < n && inRun(here.end))
+                    ++here.end;
+                bool plain = true; // an apostrophe or an entity in the word ends the reuse
+                for (size_t i = here.start; i < here.end; ++i) {
+                    here.hasDigit |= isDigit(static_cast<unsigned char>(text[i]));
+                    here.hasLetter |= cp.isLetter(static_cast<unsigned char>(text[i]));
+                    plain = plain && inRun(i);
+                }
+                run = plain ? here : Run{};
             }
-            if (hasDigit && hasLetter) {
+            if (here.hasDigit && here.hasLetter) {
                 if (option(spoFindInitialNumerals) &&
-                    isDigit(static_cast<unsigned char>(text[rs]))) {
-                    found = Finding{srcInitialNumeral, rs, re - rs, {}};
+                    isDigit(static_cast<unsigned char>(text[here.start]))) {
+                    found = Finding{srcInitialNumeral, here.start, here.end - here.start, {}};
                     break;
                 }
                 if (option(spoIgnoreMixedDigits)) {
-                    skipUntil = re;
+                    skipUntil = here.end;
                     skip = true;
                 }
             }
@@ -677,18 +760,25 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
         return s;
     };
     std::vector<std::string> list;
+    // No word of any dictionary is longer than the engine takes a word: a longer one has
+    // no suggestions (and costs nothing to look at).
+    const bool tooLong = m_word.size() > MaxWordLength;
 
-    if (option(spoSuggestFromUserDict) && !userDicts.empty()) {
+    if (option(spoSuggestFromUserDict) && !userDicts.empty() && !tooLong) {
         // Words of the user dictionary close to the word come first: the user taught them.
         const std::string lowerWord = lower(m_word);
         const size_t limit = lowerWord.size() >= 5 ? 2 : 1;
         std::vector<std::pair<size_t, std::string>> close;
         for (const UserDictionary *dictionary : userDicts) {
             for (const std::string &utf8 : dictionary->words()) {
+                // An entry whose length differs by more than the limit cannot be close
+                // (its code-page length is at most its UTF-8 length).
+                if (utf8.size() + limit < lowerWord.size())
+                    continue;
                 const std::string candidate = cp.fromUtf8(utf8, '\0');
                 if (candidate.find('\0') != std::string::npos || candidate == m_word)
                     continue;
-                const size_t d = editDistance(lowerWord, lower(candidate));
+                const size_t d = editDistanceWithin(lowerWord, lower(candidate), limit);
                 if (d <= limit)
                     close.emplace_back(d, candidate);
             }
@@ -699,15 +789,17 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
             list.push_back(std::move(entry.second));
     }
 
-    md.transcoder->toDictionary(m_word, m_dictWord);
-    std::vector<std::string> candidates;
-    for (const std::string &suggestion : md.dictionary->suggest(m_dictWord))
-        candidates.push_back(md.transcoder->toCodePage(suggestion));
-    // Hunspell's candidates in the order of the ranking; the user's words stay first.
-    if (md.ranker)
-        md.ranker->rank(m_word, candidates);
-    list.insert(list.end(), std::make_move_iterator(candidates.begin()),
-                std::make_move_iterator(candidates.end()));
+    if (!tooLong) {
+        md.transcoder->toDictionary(m_word, m_dictWord);
+        std::vector<std::string> candidates;
+        for (const std::string &suggestion : md.dictionary->suggest(m_dictWord))
+            candidates.push_back(md.transcoder->toCodePage(suggestion));
+        // Hunspell's candidates in the order of the ranking; the user's words stay first.
+        if (md.ranker)
+            md.ranker->rank(m_word, candidates);
+        list.insert(list.end(), std::make_move_iterator(candidates.begin()),
+                    std::make_move_iterator(candidates.end()));
+    }
 
     m_suggestions.clear();
     for (auto &item : list) {

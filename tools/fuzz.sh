@@ -2,7 +2,8 @@
 # Runs libFuzzer targets of a ZORVIK_FUZZ build for a while.
 # Usage: fuzz.sh BUILDDIR SECONDS [TARGET...]   (TARGET: engine, suggest, registry,
 #        checker, settings, userdict; default all). With FUZZ_RUNS=N a target also
-#        stops after N executions.
+#        stops after N executions; FUZZ_MAX_LEN sets the longest input (default 4000
+#        bytes).
 # The corpora grow in BUILDDIR/fuzz/corpus/<target> (seeded from tests/fuzz/seeds);
 # an input that breaks a target is kept in BUILDDIR/fuzz/artifacts and ends the run
 # with status 1. Each target's executions, rate and coverage are printed at its end.
@@ -24,7 +25,7 @@ for target in "${targets[@]}"; do
     echo "fuzz_$target: $seconds s${FUZZ_RUNS:+ or $FUZZ_RUNS runs}"
     start=$(date +%s)
     if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
-        ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -max_len=4000 -print_final_stats=1 \
+        ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -max_len="${FUZZ_MAX_LEN:-4000}" -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$corpus" "$src/tests/fuzz/seeds/$target" 2>"$log"; then
         echo "fuzz_$target found a fault: see $log and $artifacts" >&2
         status=1

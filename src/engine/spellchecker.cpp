@@ -85,6 +85,7 @@ TAbstractSpeller *TSpellChecker::AddSpeller(TLanguage language)
 
 void TSpellChecker::Check(platform::IEditControl *edit)
 {
+    m_suggestionsMade.clear();
     Edit = edit;
     PrepareCheck();
     ContinueCheck();
@@ -263,6 +264,7 @@ void TSpellChecker::FinishCheck()
         m_host->setMonitorClipboard(watching);
     }
     WorkCopy.reset();
+    m_suggestionsMade.clear();
     if (m_host->isVisible())
         m_host->focusSuggestionGroup();
     m_host->close();
@@ -355,6 +357,7 @@ void TSpellChecker::AddWord()
 {
     if (Speller)
         Speller->AddToUserDict(ErrorWord);
+    m_suggestionsMade.clear(); // the new word may now be suggested
     ErrorLen = 0;
 }
 
@@ -368,10 +371,22 @@ void TSpellChecker::IgnoreAll()
 
 void TSpellChecker::GetSuggestions(const QString &word, QStringList &list, TLanguage language)
 {
-    if (TAbstractSpeller *s = GetSpeller(language))
-        s->Suggest(word, list);
-    else
+    // Bounds the memory of a run over a long text full of distinct misspellings.
+    constexpr qsizetype MaxRemembered = 10000;
+    const std::pair<TLanguage, QString> key{language, word};
+    if (const auto it = m_suggestionsMade.constFind(key); it != m_suggestionsMade.cend()) {
+        list = *it;
+        return;
+    }
+    TAbstractSpeller *s = GetSpeller(language);
+    if (!s) {
         list.clear();
+        return;
+    }
+    s->Suggest(word, list);
+    if (m_suggestionsMade.size() >= MaxRemembered)
+        m_suggestionsMade.clear();
+    m_suggestionsMade.insert(key, list);
 }
 
 QString TSpellChecker::UpperFirstChar(const QString &word) const

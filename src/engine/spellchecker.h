@@ -9,12 +9,14 @@
 #include "platform/editcontrol.h"
 #include "spelltypes.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zorvik {
@@ -66,7 +68,11 @@ public:
     void AddWord();
     void IgnoreAll();
 
-    // Queries for the check window.
+    // Queries for the check window. The suggestions for a word in a language are asked
+    // of the speller once a run: a word that comes back gets them from memory, until the
+    // run ends or a word is added to the user dictionary (whose words are suggested too).
+    // Like the spellers, the memory is used by one thread at a time (the check window
+    // waits for its suggestion job before anything else touches the checker).
     void GetSuggestions(const QString &word, QStringList &list, TLanguage language);
     QString UpperFirstChar(const QString &word) const;
     void GetLineAt(std::int32_t pos, std::int32_t &lineStart, QString &line) const;
@@ -131,6 +137,7 @@ private:
     SpellerFactory m_factory;
 
     std::vector<std::unique_ptr<TAbstractSpeller>> Spellers;
+    QHash<std::pair<TLanguage, QString>, QStringList> m_suggestionsMade; // this run's
     TAbstractSpeller *Speller = nullptr;
     std::int32_t ErrorPos = 0;
     std::int32_t ErrorLen = 0;

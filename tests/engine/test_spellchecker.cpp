@@ -268,6 +268,45 @@ TEST(SpellChecker, DecisionsAreToldToTheSpeller)
               (QStringList{"ChangeOnce:bad>x", "IgnoreAlways:bad", "AddToUserDict:bad"}));
 }
 
+TEST(SpellChecker, SuggestionsAreAskedOnceARunForEachWordAndLanguage)
+{
+    CheckRun run(QStringLiteral("bad x bad"), {{"bad", 1}});
+    run.script.suggestions = {{"bad", {"bed", "bid"}}, {"Bad", {"Bed"}}};
+    auto ask = [&](const char *word, TLanguage language) {
+        QStringList list{QStringLiteral("stale")};
+        run.checker->GetSuggestions(QString::fromLatin1(word), list, language);
+        return list;
+    };
+    auto asked = [&] {
+        QStringList words;
+        for (const SpellerCall &c : run.log) {
+            if (c.op == QLatin1String("Suggest"))
+                words << c.text + QLatin1Char('/') + QString::number(c.language);
+        }
+        return words;
+    };
+    run.checker->Check(&run.edit);
+    const QStringList bad{"bed", "bid"};
+    EXPECT_EQ(ask("bad", 1045), bad);
+    EXPECT_EQ(ask("bad", 1045), bad); // the word comes back: from memory
+    EXPECT_EQ(ask("Bad", 1045), QStringList{"Bed"});
+    EXPECT_EQ(ask("bad", 1033), bad);
+    EXPECT_EQ(asked(), (QStringList{"bad/1045", "Bad/1045", "bad/1033"}));
+
+    // A word added to the user dictionary may be suggested from now on: asked again.
+    run.checker->AddWord();
+    EXPECT_EQ(ask("bad", 1045), bad);
+    EXPECT_EQ(asked().size(), 4);
+
+    // A new run asks again.
+    run.checker->ContinueCheck();
+    run.checker->ContinueCheck();
+    ASSERT_TRUE(run.finished());
+    run.checker->Check(&run.edit);
+    EXPECT_EQ(ask("bad", 1045), bad);
+    EXPECT_EQ(asked().size(), 5);
+}
+
 TEST(SpellChecker, ChangeOnceReplacementIsNotListedTwice)
 {
     CheckRun run(QStringLiteral("bad bad"), {{"bad", 1}});

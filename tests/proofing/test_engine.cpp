@@ -247,6 +247,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  srcNoError, "", srcInitialNumeral, "3koty"}),
     [](const ::testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
 
+// Runs of word characters and digits that hold many words: every word of a run is
+// judged by the whole run, also when it is the tenth word of it.
+TEST_F(EngineTest, WordsInsideARunOfLettersAndDigitsShareTheRun)
+{
+    const std::uint32_t mixed = spellOptionMask(spoIgnoreMixedDigits);
+    const std::uint32_t initial = spellOptionMask(spoFindInitialNumerals);
+    struct Case
+    {
+        const char *text;
+        std::uint32_t options;
+        std::vector<std::string> findings;
+    };
+    const Case cases[] = {
+        {"qwz1qwz1qwz1qwz ok", mixed, {}},
+        {"qwz1qwz1qwz1qwz ok", 0, {"qwz", "qwz", "qwz", "qwz"}},
+        {"kot a1a1a1a1a1 qwz", initial, {"qwz"}},
+        {"kot 1a1a1a1a1a qwz", initial, {"1a1a1a1a1a", "qwz"}},
+        {"kot 1a1a1a1a1a qwz", initial | mixed, {"1a1a1a1a1a", "qwz"}},
+        {"qwz-1a1a qwz1a-1a", initial, {"qwz", "1a1a", "qwz", "1a", "1a"}},
+        {"-1-1-1-1 qwz", mixed, {"qwz"}},
+    };
+    for (const Case &c : cases) {
+        EngineInstance engine(1045, PolishDictionary, workFile("runs.dic"), c.options);
+        std::vector<std::string> words;
+        for (const Finding &f : engine.checkAll(c.text))
+            words.push_back(f.word);
+        EXPECT_EQ(words, c.findings) << c.text << " options " << c.options;
+    }
+}
+
 TEST_F(EngineTest, RepeatedWordIsTheSecondOneAndContinuedChunksCarryState)
 {
     EngineInstance engine(1045, PolishDictionary, workFile("state.dic"),

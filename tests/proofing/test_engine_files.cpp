@@ -5,7 +5,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <future>
@@ -124,26 +126,52 @@ TEST_F(EngineFilesTest, LinesNoWordCanBeAreSkippedAndPagingReachesTheEnd)
     EXPECT_EQ(size, expected.size());
 
     // Paging as a caller does: from the first entry on, by the count of each answer,
-    // until the engine says the list ends. Count always matches the strings given.
-    std::vector<char> buffer(1024, '\x7F');
-    SpellResult result{};
-    result.Buffer = buffer.data();
-    result.BufferSize = static_cast<std::uint16_t>(buffer.size());
-    std::vector<std::string> listed;
-    std::uint32_t first = 0;
-    for (int calls = 0; calls < 20; ++calls) {
-        ASSERT_EQ(lib.getListUdr(engine.id(), engine.userDictId(), first, &result), 0u);
-        int strings = 0;
-        for (const char *p = buffer.data(); *p; p += std::strlen(p) + 1, ++strings)
-            listed.emplace_back(p);
-        EXPECT_EQ(result.Count, strings);
-        first += result.Count;
-        if (result.Status == srcNoMoreSuggestions)
-            break;
-        ASSERT_GT(result.Count, 0) << "paging is stuck at entry " << first;
+    // until the engine says the list ends. Count always matches the strings given, and
+    // an entry longer than the whole buffer comes cut to fit rather than stopping it.
+    auto page = [&](std::uint32_t list, std::uint16_t bufferSize) {
+        std::vector<char> buffer(bufferSize, '\x7F');
+        SpellResult result{};
+        result.Buffer = buffer.data();
+        result.BufferSize = bufferSize;
+        std::vector<std::string> listed;
+        std::uint32_t first = 0;
+        for (int calls = 0; calls < 20; ++calls) {
+            EXPECT_EQ(lib.getListUdr(engine.id(), list, first, &result), 0u);
+            int strings = 0;
+            for (const char *p = buffer.data(); *p; p += std::strlen(p) + 1, ++strings)
+                listed.emplace_back(p);
+            EXPECT_EQ(result.Count * (list == ChangeAlwaysList ? 2 : 1), strings);
+            first += result.Count;
+            if (result.Status == srcNoMoreSuggestions)
+                return listed;
+            if (result.Count == 0)
+                break;
+        }
+        ADD_FAILURE() << "paging stops at entry " << first << " with a buffer of " << bufferSize;
+        return listed;
+    };
+    for (const std::uint16_t bufferSize : {1024, 64, 3}) {
+        SCOPED_TRACE(bufferSize);
+        const std::vector<std::string> listed = page(engine.userDictId(), bufferSize);
+        ASSERT_EQ(listed.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const size_t room = bufferSize - 2u;
+            EXPECT_EQ(listed[i], expected[i].substr(0, std::min(expected[i].size(), room)));
+        }
     }
-    EXPECT_EQ(result.Status, srcNoMoreSuggestions);
-    EXPECT_EQ(listed, expected);
+    // A change list's entry is two strings: both are cut, each to half the buffer.
+    ASSERT_EQ(lib.addChangeUdr(engine.id(), ChangeAlwaysList, longest.c_str(),
+                               std::string(900, 'r').c_str()),
+              0u);
+    EXPECT_EQ(page(ChangeAlwaysList, 64),
+              (std::vector<std::string>{std::string(30, 'a'), std::string(30, 'r')}));
+    // A buffer that holds no character of an entry is refused rather than paged for ever.
+    std::vector<char> tiny(2);
+    SpellResult result{};
+    result.Buffer = tiny.data();
+    result.BufferSize = 2;
+    EXPECT_EQ(lib.getListUdr(engine.id(), engine.userDictId(), 0, &result),
+              SpellErrInvalidArgument);
     EXPECT_EQ(engine.check("Delta").status, srcNoError);
 }
 
