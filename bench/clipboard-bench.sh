@@ -42,10 +42,10 @@ close_window() {
 }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
 median() { sort -n | awk '{v[NR] = $1} END { print v[int((NR + 1) / 2)] }'; }
-goal() { # goal LABEL VALUE LIMIT
-    local verdict=ok
+goal() { # goal LABEL VALUE LIMIT [UNIT]
+    local verdict=ok unit=${4:-ms}
     (($2 <= $3)) || { verdict=MISSED; status=1; }
-    printf '%-58s %8s   goal <= %-8s %s\n' "$1" "$2 ms" "$3" "$verdict"
+    printf '%-58s %8s   goal <= %-8s %s\n' "$1" "$2 $unit" "$3" "$verdict"
 }
 
 # one_text LOG FILE: copies FILE, waits for the finding and its list, closes the window;
@@ -140,8 +140,8 @@ for k in $(seq 1 100); do
 done
 rss100=$(rss)
 echo "== memory: RSS after 50 texts ${rss50} MB, after 100 texts ${rss100} MB"
-goal "RSS after 100 texts (MB)" "$rss100" 80
-goal "RSS growth from text 50 to text 100 (MB)" "$((rss100 - rss50))" 0
+goal "RSS after 100 texts" "$rss100" 80 MB
+goal "RSS growth from text 50 to text 100" "$((rss100 - rss50))" 0 MB
 
 # Size: the error at the end of texts of growing size.
 echo "== size: copy to the window painted with an error at the end of the text"
