@@ -271,7 +271,7 @@ size_t placeOf(const std::vector<std::string> &list, const std::string &word)
     return it == list.end() ? SIZE_MAX : static_cast<size_t>(it - list.begin());
 }
 
-void applyWeights(RankingWeights &w, const std::string &spec)
+void applyWeights(RankingWeights &w, const std::string &assignments)
 {
     std::map<std::string, double *> fields = {{"diacritic", &w.diacritic},
                                               {"transposition", &w.transposition},
@@ -285,7 +285,7 @@ void applyWeights(RankingWeights &w, const std::string &spec)
                                               {"frequency", &w.frequency},
                                               {"casePattern", &w.casePattern},
                                               {"hunspellRank", &w.hunspellRank}};
-    std::stringstream in(spec);
+    std::stringstream in(assignments);
     std::string item;
     while (std::getline(in, item, ',')) {
         const size_t eq = item.find('=');

@@ -110,10 +110,10 @@ public:
         if (durationMs <= 0)
             return true;
         const std::vector<std::int16_t> samples = toneSamples(frequency, durationMs, ToneLeadMs);
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, ToneRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, ToneRate, 1};
         int error = 0;
         pa_simple *stream = pa_simple_new(nullptr, "Zorvik", PA_STREAM_PLAYBACK, nullptr, "tone",
-                                          &spec, nullptr, nullptr, &error);
+                                          &format, nullptr, nullptr, &error);
         if (!stream) {
             reportMissing(pa_strerror(error));
             return false;
