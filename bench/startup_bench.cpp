@@ -1,7 +1,8 @@
 // What zorvik-check costs beyond loading the dictionary, for Polish and English: a
 // one-word check as a whole process (start, set-up, dictionary load, check, exit)
 // against the dictionary load of a fresh process (bench/dictload: a process that only
-// has Hunspell read the same .aff and .dic, less the same process loading nothing).
+// loads the dictionary as the engine does, from its compiled image when one is usable,
+// else by Hunspell, less the same process loading nothing).
 // The start and exit alone are zorvik-check --help (the same process start, Qt's
 // included, with no set-up) less the process loading nothing; the set-up is the rest.
 // Each of the four is run ROUNDS times (default 15), in turns, after a warm-up; the
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     const fs::path tmp = mkdtemp(templ);
     setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (tmp / "cache").c_str(), 1); // the compiled images
+    setenv("HOME", tmp.c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     const std::string word = (tmp / "word.txt").string();
     std::ofstream(word) << "word\n";
@@ -121,8 +124,10 @@ int main(int argc, char **argv)
         const std::vector<std::string> none{dictload};
         const std::vector<std::string> help{bin + "zorvik-check", "--help"};
         // "word" is not Polish: the check reports it (status 1); the runs warm the caches.
-        if ((run(check, word) != 1 && std::string(name) == "pl_PL") || run(load, word) != 0 ||
-            run(none, word) != 0 || run(help, word) != 0) {
+        // dictload ends with 3 when it opened the image, as the engine does, 0 for Hunspell.
+        const int loaded = run(load, word);
+        if ((run(check, word) != 1 && std::string(name) == "pl_PL") ||
+            (loaded != 0 && loaded != 3) || run(none, word) != 0 || run(help, word) != 0) {
             std::fprintf(stderr, "startup_bench: a warm-up run failed\n");
             return 1;
         }
@@ -141,9 +146,9 @@ int main(int argc, char **argv)
         const double nw = median(wall[2]), nc = median(cpu[2]);
         const double lw = median(wall[1]) - nw, lc = median(cpu[1]) - nc;
         const double sw = median(wall[3]) - nw, sc = median(cpu[3]) - nc;
-        std::printf("%s: zorvik-check %.1f ms wall, %.1f ms CPU; dictionary load %.1f ms wall, "
-                    "%.1f ms CPU; a process loading nothing %.1f ms wall, %.1f ms CPU\n",
-                    name, pw, pc, lw, lc, nw, nc);
+        std::printf("%s: zorvik-check %.1f ms wall, %.1f ms CPU; dictionary load (%s) %.1f ms "
+                    "wall, %.1f ms CPU; a process loading nothing %.1f ms wall, %.1f ms CPU\n",
+                    name, pw, pc, loaded == 3 ? "its image" : "Hunspell", lw, lc, nw, nc);
         std::printf("%s: beyond the load %.1f ms wall, %.1f ms CPU: start and exit %.1f ms wall, "
                     "%.1f ms CPU (zorvik-check --help), set-up and check %.1f ms wall, %.1f ms "
                     "CPU\n",

@@ -177,6 +177,16 @@ void writeEmptyList(SpellResult *result)
 
 SpellEngine::SpellEngine(const SpecialChars &specialChars) : m_special(specialChars) {}
 
+const SuggestionRanker *SpellEngine::MainDict::suggestionRanker() const
+{
+    if (!rankerLoaded) {
+        rankerLoaded = true;
+        if (auto frequencies = WordFrequencies::forLanguage(language, *codePage))
+            ranker = std::make_shared<SuggestionRanker>(*codePage, std::move(frequencies));
+    }
+    return ranker.get();
+}
+
 const SpellEngine::MainDict *SpellEngine::defaultMainDict() const
 {
     return m_mainDicts.empty() ? nullptr : &m_mainDicts.begin()->second;
@@ -205,8 +215,6 @@ std::uint32_t SpellEngine::openMainDict(const char *path, std::uint16_t language
                                          m_special.Ignore);
     for (const char *abbreviation : knownAbbreviations(language))
         md.abbreviations.insert(charset->fromUtf8(abbreviation));
-    if (auto frequencies = WordFrequencies::forLanguage(language, *charset))
-        md.ranker = std::make_shared<SuggestionRanker>(*charset, std::move(frequencies));
     const std::uint32_t handle = nextHandle();
     m_mainDicts.emplace(handle, std::move(md));
 
@@ -795,8 +803,8 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
         for (const std::string &suggestion : md.dictionary->suggest(m_dictWord))
             candidates.push_back(md.transcoder->toCodePage(suggestion));
         // Hunspell's candidates in the order of the ranking; the user's words stay first.
-        if (md.ranker)
-            md.ranker->rank(m_word, candidates);
+        if (const SuggestionRanker *ranker = md.suggestionRanker())
+            ranker->rank(m_word, candidates);
         list.insert(list.end(), std::make_move_iterator(candidates.begin()),
                     std::make_move_iterator(candidates.end()));
     }

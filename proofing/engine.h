@@ -55,8 +55,11 @@ private:
         std::unique_ptr<Transcoder> transcoder;
         TokenizerConfig tokenizer;
         std::set<std::string> abbreviations; // lower case, code page, without the full stop
-        // Orders Hunspell's suggestions; null when the language has no word counts.
-        std::shared_ptr<const SuggestionRanker> ranker;
+        // Orders Hunspell's suggestions; made at the first suggestion (a check that asks
+        // for none never reads the word counts), null when the language has no counts.
+        mutable std::shared_ptr<const SuggestionRanker> ranker;
+        mutable bool rankerLoaded = false;
+        const SuggestionRanker *suggestionRanker() const;
     };
 
     enum class Sentence

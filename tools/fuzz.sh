@@ -3,7 +3,8 @@
 # Usage: fuzz.sh BUILDDIR SECONDS [TARGET...]   (TARGET: engine, suggest, registry,
 #        checker, settings, userdict; default all). With FUZZ_RUNS=N a target also
 #        stops after N executions; FUZZ_MAX_LEN sets the longest input (default 4000
-#        bytes).
+#        bytes); FUZZ_TIMEOUT the seconds one input may take (default 10, wall clock:
+#        raise it for a run that may be paused).
 # The corpora grow in BUILDDIR/fuzz/corpus/<target> (seeded from tests/fuzz/seeds);
 # an input that breaks a target is kept in BUILDDIR/fuzz/artifacts and ends the run
 # with status 1. Each target's executions, rate and coverage are printed at its end.
@@ -24,7 +25,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$artifacts"
     echo "fuzz_$target: $seconds s${FUZZ_RUNS:+ or $FUZZ_RUNS runs}"
     start=$(date +%s)
-    if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+    if ! TMPDIR=$scratch "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
         ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} -max_len="${FUZZ_MAX_LEN:-4000}" -print_final_stats=1 \
         -artifact_prefix="$artifacts/" "$corpus" "$src/tests/fuzz/seeds/$target" 2>"$log"; then
         echo "fuzz_$target found a fault: see $log and $artifacts" >&2
