@@ -5,6 +5,7 @@
 #include "csapi.h"
 #include "enginelimits.h"
 #include "regularfile.h"
+#include "temporaryfile.h"
 
 #include <cerrno>
 #include <climits>
@@ -246,8 +247,8 @@ std::uint32_t UserDictionary::rewrite(const std::vector<std::string> &words)
 {
     if (m_readOnly)
         return SpellErrFileWrite;
-    std::string temp = m_path + ".XXXXXX";
-    Fd fd(::mkstemp(temp.data()));
+    std::string temp;
+    Fd fd(createTemporaryBeside(m_path, temp));
     if (fd.fd < 0)
         return SpellErrFileWrite;
     std::string content;

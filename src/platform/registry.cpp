@@ -1,4 +1,5 @@
 #include "registry.h"
+#include "temporaryfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -637,8 +638,8 @@ struct RegistryStore
                 << "rewriting" << path << "; the unreadable original is kept as" << bad;
         }
 
-        QByteArray tmpl = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
-        Fd tmp(::mkostemp(tmpl.data(), O_CLOEXEC));
+        QByteArray tmpl;
+        Fd tmp(createTemporaryBeside(encodedPath(), tmpl));
         if (tmp.get() < 0) {
             qCWarning(lcRegistry).noquote() << "cannot write beside" << path << ":" << errnoText();
             return false;

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "platform/codepage.h"
+#include "platform/temporaryfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -344,29 +343,6 @@ std::optional<QString> saveTarget(const QString &path, QString *error)
     }
 }
 
-// A save writes "<file>.tmp-<pid>-<n>" and renames it over the file.
-QByteArray temporaryPrefix(const QByteArray &name)
-{
-    return name + ".tmp-";
-}
-
-// The temporaries of saves whose process is gone (killed while it saved): removed, so
-// that crashes leave no files that pile up beside the record.
-void removeStaleTemporaries(const QByteArray &name)
-{
-    const QFileInfo file(QFile::decodeName(name));
-    const QString prefix = file.fileName() + QStringLiteral(".tmp-");
-    const QDir folder = file.absoluteDir();
-    for (const QString &entry : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
-        const QStringList parts = entry.mid(prefix.size()).split(u'-');
-        bool isNumber = false;
-        const qlonglong pid = parts.value(0).toLongLong(&isNumber);
-        if (parts.size() != 2 || !isNumber || pid <= 0 || pid > INT_MAX)
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
-    }
-}
 } // namespace
 
 bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -388,16 +364,8 @@ bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *er
     if (exists && ::access(name.constData(), W_OK) != 0)
         return fail(errnoText(errno));
 
-    removeStaleTemporaries(name);
     QByteArray temp;
-    int fd = -1;
-    // A name still taken (by a process of the same number before a crash) takes the next.
-    for (int n = 0; fd < 0 && n < 100; ++n) {
-        temp = temporaryPrefix(name) + QByteArray::number(::getpid()) + '-' + QByteArray::number(n);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = platform::createTemporaryBeside(name, temp);
     if (fd < 0)
         return fail(errnoText(errno));
     int err = 0;

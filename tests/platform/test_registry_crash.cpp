@@ -56,14 +56,17 @@ TEST(RegistryCrashTest, KilledWritesLeaveTheOldOrTheNewFileWhole)
         return !::testing::Test::HasFailure();
     });
     EXPECT_EQ(result.runs, options.kills);
+    const QStringList temporaries =
+        QDir(dir.path()).entryList({QStringLiteral("registry.reg.tmp-*")}, QDir::Files);
     std::cout
         << "kills " << result.runs << " at " << result.distinctStops
         << " different system-call stops (" << result.stopsPerWrite
         << " a write), writes confirmed " << confirmed << ", made but not confirmed "
         << unconfirmedFound << ", temporaries left beside the registry "
-        << QDir(dir.path()).entryList({QStringLiteral("registry.reg.??????")}, QDir::Files).size()
-        << std::endl;
+        << temporaries.size() << std::endl;
     EXPECT_GT(unconfirmedFound, 0);
+    // What a killed write left is cleared by the next write: at most the last kill's.
+    EXPECT_LE(temporaries.size(), 1);
 }
 
 } // namespace

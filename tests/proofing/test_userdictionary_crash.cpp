@@ -101,13 +101,17 @@ TEST(UserDictionaryCrashTest, KilledWritersLoseNoConfirmedWordAndLeaveWholeLines
         return !::testing::Test::HasFailure();
     });
     EXPECT_EQ(result.runs, options.kills);
-    const QStringList beside = QDir(dir.path()).entryList(QDir::Files);
+    const QStringList temporaries =
+        QDir(dir.path()).entryList({QStringLiteral("CUSTOM.DIC.tmp-*")}, QDir::Files);
     std::cout << "kills " << result.runs << " at " << result.distinctStops
               << " different system-call stops (" << result.stopsPerWrite
               << " a write), words in the file " << present.size() << ", deletions " << deletions
               << ", made but not confirmed " << unconfirmedFound
-              << ", files beside the dictionary at the end " << beside.size() - 3 << std::endl;
+              << ", temporaries beside the dictionary at the end " << temporaries.size()
+              << std::endl;
     EXPECT_GT(deletions, 0);
+    // What a killed rewrite left is cleared by the next rewrite: at most the last kill's.
+    EXPECT_LE(temporaries.size(), 1);
 }
 
 } // namespace

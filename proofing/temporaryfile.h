@@ -1,0 +1,16 @@
+#pragma once
+
+// The temporary file of an atomic replace: "<file>.tmp-<pid>-<n>" beside the file, so
+// that the temporaries of writers that were killed (whose process is gone) can be told
+// from those of writers still at work, and removed by the next write.
+
+#include <string>
+
+namespace zorvik::proofing {
+
+// Removes the temporaries beside `path` whose process is gone, then creates a new one
+// for this process (O_EXCL, mode 0600). Returns its descriptor and sets `temporary` to
+// its path; -1 with errno on failure.
+int createTemporaryBeside(const std::string &path, std::string &temporary);
+
+} // namespace zorvik::proofing
