@@ -148,6 +148,13 @@ bool Dictionary::spell(std::string_view word)
     return correct;
 }
 
+void Dictionary::releasePages()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_image)
+        m_image->releasePages();
+}
+
 std::vector<std::string> Dictionary::suggest(const std::string &word)
 {
     std::lock_guard lock(m_mutex);

@@ -46,6 +46,9 @@ public:
     std::vector<std::string> suggest(const std::string &word);
 
     bool usesImage() const { return m_image != nullptr; }
+    // Called when no engine instance has the dictionary open: the image's pages leave
+    // the process until the next check. Thread-safe.
+    void releasePages();
     bool hunspellLoaded() const;
 
 private:

@@ -231,7 +231,16 @@ std::uint32_t SpellEngine::closeMainDict(const MainDictRecord *record)
         return SpellErrInvalidArgument;
     // Records are packed: copy the handle out instead of binding a reference to it.
     const std::uint32_t handle = record->Handle;
-    return m_mainDicts.erase(handle) ? 0 : SpellErrInvalidDictId;
+    const auto it = m_mainDicts.find(handle);
+    if (it == m_mainDicts.end())
+        return SpellErrInvalidDictId;
+    std::shared_ptr<Dictionary> dictionary = std::move(it->second.dictionary);
+    m_mainDicts.erase(it);
+    // Only the process's table of loaded dictionaries (and this) still hold it: no check
+    // is running on it.
+    if (dictionary.use_count() <= 2)
+        dictionary->releasePages();
+    return 0;
 }
 
 std::uint32_t SpellEngine::openUserDict(const char *path, bool create, std::uint32_t *id,

@@ -165,6 +165,13 @@ Image::~Image()
         ::munmap(const_cast<unsigned char *>(m_data), m_size);
 }
 
+void Image::releasePages()
+{
+    // A read-only file mapping: the pages are read again from the file when needed.
+    if (m_data)
+        ::madvise(const_cast<unsigned char *>(m_data), m_size, MADV_DONTNEED);
+}
+
 int Image::lookup(std::string_view key)
 {
     if (key.empty())

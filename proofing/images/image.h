@@ -94,6 +94,9 @@ public:
     const std::string &wordChars() const { return m_wordChars; }
     std::uint64_t keyCount() const { return m_header.keyCount; }
     size_t mappedSize() const { return m_size; }
+    // Drops the image's pages from the process (they stay in the page cache and come back
+    // at the next look-up), so that an idle program does not hold them.
+    void releasePages();
 
 private:
     Image() = default;

@@ -15,6 +15,7 @@
 
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -176,6 +177,38 @@ TEST_F(ImagesTest, AnswersAsHunspellOnEveryModelledCase)
     EXPECT_EQ(c.differences, 0u) << (c.examples.empty() ? "" : c.examples.front());
     EXPECT_GT(c.accepted, 1000u);
     EXPECT_LT(c.asked, c.compared / 5);
+}
+
+// The resident size of the process's mapping of `file` (kB, /proc/self/smaps); -1 when
+// the file is not mapped.
+long residentKb(const std::string &file)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(' ') < line.find(':')) // a mapping's header line
+            inside = line.size() >= file.size() &&
+                     line.compare(line.size() - file.size(), file.size(), file) == 0;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            return std::atol(line.c_str() + 4);
+    }
+    return -1;
+}
+
+TEST_F(ImagesTest, ReleasedPagesLeaveTheProcessAndComeBackAtTheNextLookUp)
+{
+    const std::string dic = writeDictionary("rp", FixtureAff, FixtureDic);
+    ASSERT_EQ(BuildImage(dic, path("rp.zimg")).outcome, ImageBuildReport::Built);
+    std::unique_ptr<Image> image = Image::open(path("rp.zimg"), dic, path("rp.aff"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->spell("koty"), Image::Answer::Yes);
+    EXPECT_GT(residentKb(path("rp.zimg")), 0);
+    image->releasePages();
+    EXPECT_EQ(residentKb(path("rp.zimg")), 0);
+    EXPECT_EQ(image->spell("koty"), Image::Answer::Yes);
+    EXPECT_EQ(image->spell("kotx"), Image::Answer::No);
+    EXPECT_GT(residentKb(path("rp.zimg")), 0);
 }
 
 TEST_F(ImagesTest, WordsThatMayBeDigitCompoundsAreLeftToHunspell)
