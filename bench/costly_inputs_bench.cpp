@@ -8,6 +8,8 @@
 //                         (once 1.65 s)
 //   check/german-dashes   a German 64 KiB chunk "-1-1..." with the default options after
 //                         "-" was ignored (once 1.69 s)
+//   list/paging           paging through a user dictionary of 200,000 words with a 1 KiB
+//                         buffer (the whole list was built again for every page)
 //   zorvik-check/repeats  a 14 KB text repeating one unknown word 2,000 times, default
 //                         output with suggestions (once 24 s)
 // The engine library is driven through its C API, as the program drives it.
@@ -44,6 +46,8 @@ std::uint32_t SpellOpenUdr(std::uint32_t spellerId, const char *path, std::uint3
                            std::uint32_t propertyType, std::uint32_t *userDictId,
                            std::uint32_t *readOnly);
 std::uint32_t SpellAddUdr(std::uint32_t spellerId, std::uint32_t userDictId, const char *word);
+std::uint32_t SpellGetListUdr(std::uint32_t spellerId, std::uint32_t userDictId,
+                              std::uint32_t first, SpellResult *result);
 std::uint32_t SpellTerminate(std::uint32_t spellerId, std::uint32_t force);
 }
 
@@ -89,6 +93,23 @@ public:
     ~Engine() { SpellTerminate(m_id, 1); }
 
     std::uint32_t id() const { return m_id; }
+
+    // Pages through the user dictionary with buffers of `size` bytes; the number of words.
+    long pageUserDictionary(size_t size)
+    {
+        std::vector<char> buffer(size);
+        long words = 0;
+        for (;;) {
+            SpellResult r{};
+            r.Buffer = buffer.data();
+            r.BufferSize = static_cast<std::uint16_t>(size);
+            if (SpellGetListUdr(m_id, m_udr, static_cast<std::uint32_t>(words), &r) || r.Count == 0)
+                return words;
+            words += r.Count;
+            if (r.Status == srcNoMoreSuggestions)
+                return words;
+        }
+    }
 
     // Commands 3 and 4 until the list ends; the number of suggestions.
     int suggest(const std::string &word)
@@ -242,11 +263,22 @@ int main(int argc, char **argv)
         ok &= zorvik::bench::reportGoal("check/german-dashes: 64 KiB chunk", t, "< 0.05", t < 0.05);
     }
     {
+        Engine engine(polish, 1045, writeUserDictionary(dir, "large.dic", words(200000, 8)), 0);
+        long paged = 0;
+        const double t = timed([&] { paged = engine.pageUserDictionary(1024); });
+        if (paged != 200000)
+            fail("paging did not reach every word of the user dictionary");
+        ok &= zorvik::bench::reportGoal("list/paging: 200,000 words, 1 KiB pages", t, "< 0.5",
+                                        t < 0.5);
+    }
+    {
         // zorvik-check itself, with the dictionaries registered as a user's would be.
         const QString bin = QStringLiteral(ZORVIK_BINARY_DIR "/bin/");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         auto run = [&](const QString &program, const QStringList &args) {
             QProcess p;

@@ -368,18 +368,35 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
 {
     if (!result || !result->Buffer || result->BufferSize < 1)
         return SpellErrInvalidArgument;
-    std::vector<std::vector<std::string>> entries; // one or two strings each
+    // The entries from `first` on (one or two strings each), only as many as may fit the
+    // buffer: a caller pages through a long list one buffer at a time.
+    std::vector<std::vector<std::string>> entries;
+    size_t total = 0;
+    size_t bytes = 0;
+    auto take = [&](std::vector<std::string> entry) {
+        for (const auto &s : entry)
+            bytes += s.size() + 1;
+        entries.push_back(std::move(entry));
+        return bytes < result->BufferSize;
+    };
+    auto takeFrom = [&](const auto &container, auto &&makeEntry) {
+        total = container.size();
+        if (first >= total)
+            return;
+        for (auto it = std::next(container.begin(), first); it != container.end();)
+            if (!take(makeEntry(*it++)))
+                break;
+    };
     bool utf8 = false; // a user dictionary's words before any main dictionary gives a code page
     switch (listId) {
     case ChangeOnceList:
     case ChangeAlwaysList:
-        for (const auto &[word, replacement] :
-             listId == ChangeOnceList ? m_changeOnce : m_changeAlways)
-            entries.push_back({word, replacement});
+        takeFrom(listId == ChangeOnceList ? m_changeOnce : m_changeAlways, [](const auto &pair) {
+            return std::vector<std::string>{pair.first, pair.second};
+        });
         break;
     case IgnoreAlwaysList:
-        for (const auto &word : m_ignoreAlways)
-            entries.push_back({word});
+        takeFrom(m_ignoreAlways, [](const std::string &word) { return std::vector{word}; });
         break;
     default: {
         const auto it = m_userDicts.find(listId);
@@ -387,13 +404,14 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
             return SpellErrInvalidDictId;
         const MainDict *md = defaultMainDict();
         utf8 = md == nullptr;
-        for (const auto &word : it->second->words())
-            entries.push_back({md ? md->codePage->fromUtf8(word) : word});
+        total = it->second->visitFrom(first, [&](const std::string &word) {
+            return take({md ? md->codePage->fromUtf8(word) : word});
+        });
     }
     }
     size_t used = 0;
     std::uint16_t count = 0;
-    size_t index = first;
+    size_t index = 0;
     for (; index < entries.size(); ++index) {
         size_t size = 0;
         for (const auto &s : entries[index])
@@ -417,7 +435,7 @@ std::uint32_t SpellEngine::getList(std::uint32_t listId, std::uint32_t first, Sp
     }
     result->Buffer[used] = '\0';
     result->Count = count;
-    result->Status = index >= entries.size() ? srcNoMoreSuggestions : srcNoError;
+    result->Status = first + index >= total ? srcNoMoreSuggestions : srcNoError;
     return 0;
 }
 

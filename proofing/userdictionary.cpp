@@ -180,6 +180,15 @@ std::vector<std::string> UserDictionary::words() const
     return m_words;
 }
 
+size_t UserDictionary::visitFrom(size_t first,
+                                 const std::function<bool(const std::string &)> &visit) const
+{
+    std::lock_guard lock(m_mutex);
+    for (size_t i = first; i < m_words.size() && visit(m_words[i]); ++i) {
+    }
+    return m_words.size();
+}
+
 std::uint32_t UserDictionary::add(const std::string &utf8Word)
 {
     if (utf8Word.empty() || utf8Word.find_first_of("\r\n") != std::string::npos ||

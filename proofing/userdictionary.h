@@ -11,6 +11,7 @@
 // Removing words rewrites the file through a temporary file and an atomic rename.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,9 @@ public:
     bool contains(const std::string &utf8Word) const;
     size_t size() const;
     std::vector<std::string> words() const;
+    // Calls `visit` with the words from `first` on, in order, until it returns false;
+    // returns the number of words. For paging without copying the whole list.
+    size_t visitFrom(size_t first, const std::function<bool(const std::string &)> &visit) const;
 
     // 0 or a csapi SpellError. Adding a word already present writes nothing.
     std::uint32_t add(const std::string &utf8Word);
