@@ -118,9 +118,11 @@ bool Tokenizer::next(size_t &start, size_t &end)
                 m_state = 1;
                 m_token = m_head;
                 m_head += length;
+                continue; // the character after the entity is looked at in its own right
             }
         } else if (const size_t length = entityLength(m_head)) {
             m_head += length;
+            continue;
         } else if (c == '\'' && m_config.apostropheJoins && isWordChar(m_head + 1)) {
             ++m_head;
         } else if (c != 0 && static_cast<int>(c) == m_config.typographicApostrophe &&

@@ -66,6 +66,13 @@ TEST_F(EngineTest, ReportsEachUnknownWordWithItsPositionAndLength)
          "This sentense has two erors, don’t it?",
          {{"sentense", 5, 8}, {"erors", 22, 5}}},
         {1045, PolishDictionary, "Wszystko jest w porządku.", {}},
+        // A Latin-1 entity joins a word; the character after it is a character of its
+        // own, also at the end of the text.
+        {1045,
+         PolishDictionary,
+         "Kawa caf&egrave; błendem, kot&egrave;,pies",
+         {{"caf&egrave;", 5, 11}, {"błendem", 17, 7}, {"kot&egrave;", 26, 11}}},
+        {1033, EnglishDictionary, "the caf&egrave;", {{"caf&egrave;", 4, 11}}},
     };
     for (const Case &c : cases) {
         EngineInstance engine(c.language, c.dictionary, workFile("known.dic"));
