@@ -15,7 +15,15 @@ shift 2
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(engine suggest registry checker settings userdict)
 src=$(cd "$(dirname "$0")/.." && pwd)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorvik-fuzz-XXXXXX")
+# The settings and user-dictionary targets write and sync a file for every input: on a
+# tmpfs (/dev/shm, unless TMPDIR says otherwise) that costs nothing, on a disk it makes
+# them tens of times slower.
+scratch_base=${TMPDIR:-}
+if [ -z "$scratch_base" ]; then
+    scratch_base=/tmp
+    [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
+fi
+scratch=$(mktemp -d "$scratch_base/zorvik-fuzz-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 status=0
 for target in "${targets[@]}"; do
