@@ -5,7 +5,8 @@
 #include "csapi.h"
 #include "enginelimits.h"
 #include "regularfile.h"
-#include "temporaryfile.h"
+
+#include "platform/temporaryfile.h"
 
 #include <cerrno>
 #include <climits>
@@ -257,7 +258,7 @@ std::uint32_t UserDictionary::rewrite(const std::vector<std::string> &words)
     if (m_readOnly)
         return SpellErrFileWrite;
     std::string temp;
-    Fd fd(createTemporaryBeside(m_path, temp));
+    Fd fd(platform::createTemporaryBeside(m_path, temp, 0600));
     if (fd.fd < 0)
         return SpellErrFileWrite;
     std::string content;

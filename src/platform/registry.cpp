@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -638,8 +639,8 @@ struct RegistryStore
                 << "rewriting" << path << "; the unreadable original is kept as" << bad;
         }
 
-        QByteArray tmpl;
-        Fd tmp(createTemporaryBeside(encodedPath(), tmpl));
+        std::string tmpl;
+        Fd tmp(createTemporaryBeside(encodedPath().toStdString(), tmpl, 0644));
         if (tmp.get() < 0) {
             qCWarning(lcRegistry).noquote() << "cannot write beside" << path << ":" << errnoText();
             return false;
@@ -647,10 +648,10 @@ struct RegistryStore
         const bool written = ::fchmod(tmp.get(), 0644) == 0 &&
                              writeAll(tmp.get(), serialize(current)) && ::fsync(tmp.get()) == 0 &&
                              ::close(tmp.release()) == 0 &&
-                             ::rename(tmpl.constData(), encodedPath().constData()) == 0;
+                             ::rename(tmpl.c_str(), encodedPath().constData()) == 0;
         if (!written) {
             qCWarning(lcRegistry).noquote() << "cannot write" << path << ":" << errnoText();
-            ::unlink(tmpl.constData());
+            ::unlink(tmpl.c_str());
             return false;
         }
         Fd dir(::open(QFile::encodeName(info.absolutePath()).constData(),

@@ -364,8 +364,8 @@ bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *er
     if (exists && ::access(name.constData(), W_OK) != 0)
         return fail(errnoText(errno));
 
-    QByteArray temp;
-    const int fd = platform::createTemporaryBeside(name, temp);
+    std::string temp;
+    const int fd = platform::createTemporaryBeside(name.toStdString(), temp, 0666);
     if (fd < 0)
         return fail(errnoText(errno));
     int err = 0;
@@ -387,10 +387,10 @@ bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *er
         err = errno;
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (!err && ::rename(temp.constData(), name.constData()) != 0)
+    if (!err && ::rename(temp.c_str(), name.constData()) != 0)
         err = errno;
     if (err) {
-        ::unlink(temp.constData());
+        ::unlink(temp.c_str());
         return fail(errnoText(err));
     }
     // Make the rename itself durable.
