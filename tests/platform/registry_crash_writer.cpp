@@ -3,9 +3,9 @@
 // file there) applies registryCrashWrite(n) through Registry::writeKeys and then prints
 // "written n".
 #include "registrycrash.h"
+#include "support/killedwriter.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 int main(int argc, char **argv)
@@ -14,18 +14,14 @@ int main(int argc, char **argv)
         return 2;
     zorvik::platform::Registry registry(QString::fromLocal8Bit(argv[1]));
     int n = zorvik::test::registryCrashLast(registry);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string go;
-    if (!std::getline(std::cin, go))
-        return 3; // no word to go: not started by the crash test
+    if (!zorvik::test::readyToWrite())
+        return 3; // not started by the crash test
     for (;;) {
         ++n;
         if (!registry.writeKeys(zorvik::test::registryCrashWrite(n))) {
             std::fprintf(stderr, "write %d failed\n", n);
             return 1;
         }
-        std::printf("written %d\n", n);
-        std::fflush(stdout);
+        zorvik::test::confirmWrite("written " + std::to_string(n));
     }
 }

@@ -5,10 +5,10 @@
 // (handed to the engine in code page 1250). After each call that returned 0 it prints
 // "added <i>" or "deleted <i>"; every fourth word deletes the word two before it.
 #include "csapi.h"
+#include "support/killedwriter.h"
 
 #include <cstdio>
 #include <dlfcn.h>
-#include <iostream>
 #include <string>
 
 using namespace zorvik::csapi;
@@ -59,25 +59,20 @@ int main(int argc, char **argv)
         return std::string("\xBF\xF3\xB3w") + run + "x" + std::to_string(i);
     };
 
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string go;
-    if (!std::getline(std::cin, go))
-        return 3; // no word to go: not started by the crash test
+    if (!zorvik::test::readyToWrite())
+        return 3; // not started by the crash test
     for (long i = 0;; ++i) {
         if ((rc = addUdr(speller, userDict, word(i).c_str()))) {
             std::fprintf(stderr, "adding %ld failed: %u\n", i, rc);
             return 1;
         }
-        std::printf("added %ld\n", i);
-        std::fflush(stdout);
+        zorvik::test::confirmWrite("added " + std::to_string(i));
         if (i % 4 == 3) {
             if ((rc = delUdr(speller, userDict, word(i - 2).c_str()))) {
                 std::fprintf(stderr, "deleting %ld failed: %u\n", i - 2, rc);
                 return 1;
             }
-            std::printf("deleted %ld\n", i - 2);
-            std::fflush(stdout);
+            zorvik::test::confirmWrite("deleted " + std::to_string(i - 2));
         }
     }
 }

@@ -2,11 +2,11 @@
 // Usage: settings_writer FILE. Each save n (counting on from the RunCount of the file
 // there) writes settingsImage(n) through writeSettingsFile and then prints "saved n".
 #include "settingsimage.h"
+#include "support/killedwriter.h"
 
 #include <QFile>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 int main(int argc, char **argv)
@@ -20,11 +20,8 @@ int main(int argc, char **argv)
         current.fromBytes(read.bytes);
         n = current.RunCount;
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string go;
-    if (!std::getline(std::cin, go))
-        return 3; // no word to go: not started by the crash test
+    if (!zorvik::test::readyToWrite())
+        return 3; // not started by the crash test
     for (;;) {
         ++n;
         QString error;
@@ -32,7 +29,6 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "save %u failed: %s\n", n, qPrintable(error));
             return 1;
         }
-        std::printf("saved %u\n", n);
-        std::fflush(stdout);
+        zorvik::test::confirmWrite("saved " + std::to_string(n));
     }
 }

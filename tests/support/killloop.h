@@ -13,7 +13,7 @@
 // The writer's protocol: one thread only; it prints "ready" once it has opened what it
 // writes, waits for a line on its standard input, then writes in a loop and prints one
 // line after each write that it has completed (its confirmation), flushed at once. It
-// never ends on its own.
+// never ends on its own. support/killedwriter.h is that side of it.
 
 #include <QString>
 #include <QStringList>
