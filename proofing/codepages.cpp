@@ -55,7 +55,9 @@ bool ByteCharset::init(const std::string &icuName)
     std::unique_ptr<UConverter, ConverterCloser> cnv(ucnv_open(icuName.c_str(), &status));
     if (U_FAILURE(status) || !cnv || ucnv_getMaxCharSize(cnv.get()) != 1)
         return false;
-    m_fromBmp.assign(65536, -1);
+    Block unmapped;
+    unmapped.fill(-1);
+    m_blocks.assign(1, unmapped);
     for (int b = 0; b < 256; ++b) {
         const char in = static_cast<char>(b);
         UChar out[4];
@@ -68,8 +70,13 @@ bool ByteCharset::init(const std::string &icuName)
         if (b == 0)
             c = 0;
         m_toUnicode[b] = c;
-        if (c != 0xFFFD && m_fromBmp[c] < 0)
-            m_fromBmp[c] = static_cast<std::int16_t>(b);
+        if (c == 0xFFFD || fromUnicode(c) >= 0)
+            continue;
+        if (m_blockOf[c >> 8] == 0) {
+            m_blockOf[c >> 8] = static_cast<std::uint16_t>(m_blocks.size());
+            m_blocks.push_back(unmapped);
+        }
+        m_blocks[m_blockOf[c >> 8]][c & 0xFF] = static_cast<std::int16_t>(b);
     }
     for (int b = 0; b < 256; ++b) {
         const char32_t c = m_toUnicode[b];
@@ -91,7 +98,7 @@ bool ByteCharset::init(const std::string &icuName)
 
 int ByteCharset::fromUnicode(char32_t c) const
 {
-    return c < 65536 ? m_fromBmp[c] : -1;
+    return c < 65536 ? m_blocks[m_blockOf[c >> 8]][c & 0xFF] : -1;
 }
 
 std::string ByteCharset::toUtf8(std::string_view bytes) const

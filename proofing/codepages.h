@@ -44,7 +44,11 @@ private:
     bool init(const std::string &icuName);
 
     std::array<char32_t, 256> m_toUnicode{};
-    std::vector<std::int16_t> m_fromBmp; // 65536 entries, -1 where unmapped
+    // Code point to byte, by the code point's high byte: a block of 256 entries for each
+    // high byte that the charset uses (a few), block 0 all -1 for the others.
+    using Block = std::array<std::int16_t, 256>;
+    std::array<std::uint16_t, 256> m_blockOf{};
+    std::vector<Block> m_blocks;
     std::array<bool, 256> m_letter{};
     std::array<bool, 256> m_lower{};
     std::array<bool, 256> m_upper{};

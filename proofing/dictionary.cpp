@@ -173,6 +173,7 @@ Transcoder::Transcoder(const ByteCharset &codePage, const Dictionary &dictionary
             appendUtf8(m_cpToDict[b], c);
         } else if (const int d = m_dictCharset->fromUnicode(c); d > 0) {
             m_cpToDict[b] = std::string(1, static_cast<char>(d));
+            m_cpToDictByte[b] = static_cast<unsigned char>(d);
         }
     }
 }
@@ -180,6 +181,19 @@ Transcoder::Transcoder(const ByteCharset &codePage, const Dictionary &dictionary
 void Transcoder::toDictionary(std::string_view cpWord, std::string &out) const
 {
     out.clear();
+    if (m_dictCharset) {
+        // Byte for byte: the hot path of every check.
+        out.resize(cpWord.size());
+        size_t i = 0;
+        for (; i < cpWord.size(); ++i) {
+            const unsigned char d = m_cpToDictByte[static_cast<unsigned char>(cpWord[i])];
+            if (d == 0)
+                break;
+            out[i] = static_cast<char>(d);
+        }
+        out.resize(i);
+        return;
+    }
     for (const char ch : cpWord) {
         const std::string &mapped = m_cpToDict[static_cast<unsigned char>(ch)];
         if (mapped.empty())

@@ -87,14 +87,27 @@ size_t editDistanceWithin(std::string_view a, std::string_view b, size_t limit)
 }
 
 // A Roman numeral in its standard form (I..MMMMCMXCIX), all upper or all lower case.
+// 1 for the Roman digits in capitals, 2 in small letters.
+constexpr std::array<std::uint8_t, 256> RomanLetters = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (const char c : std::string_view("IVXLCDM")) {
+        table[static_cast<unsigned char>(c)] = 1;
+        table[static_cast<unsigned char>(c - 'A' + 'a')] = 2;
+    }
+    return table;
+}();
+
 bool isRomanNumeral(std::string_view word)
 {
     if (word.empty())
         return false;
-    const bool upper = std::isupper(static_cast<unsigned char>(word[0])) != 0;
+    // All in capitals or all in small letters.
+    const std::uint8_t kind = RomanLetters[static_cast<unsigned char>(word[0])];
+    if (kind == 0)
+        return false;
     std::string s;
     for (const char ch : word) {
-        if (!std::strchr(upper ? "IVXLCDM" : "ivxlcdm", ch) || ch == 0)
+        if (RomanLetters[static_cast<unsigned char>(ch)] != kind)
             return false;
         s.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
     }

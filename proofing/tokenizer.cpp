@@ -114,13 +114,13 @@ bool Tokenizer::next(size_t &start, size_t &end)
             if (isWordChar(m_head)) {
                 m_state = 1;
                 m_token = m_head;
-            } else if (const size_t length = entityLength(m_head)) {
+            } else if (const size_t length = c == '&' ? entityLength(m_head) : 0) {
                 m_state = 1;
                 m_token = m_head;
                 m_head += length;
                 continue; // the character after the entity is looked at in its own right
             }
-        } else if (const size_t length = entityLength(m_head)) {
+        } else if (const size_t length = c == '&' ? entityLength(m_head) : 0) {
             m_head += length;
             continue;
         } else if (c == '\'' && m_config.apostropheJoins && isWordChar(m_head + 1)) {

@@ -11,7 +11,11 @@ int IEditControl::findText(const QString &what, int from, int to) const
     to = std::min(to, static_cast<int>(t.size()));
     if (what.isEmpty() || from >= to)
         return -1;
-    const qsizetype found = QStringView(t).first(to).indexOf(what, from, Qt::CaseInsensitive);
+    // A search for one character without case (a line break, "<") is a plain scan, much
+    // faster than the case-folding one.
+    const bool caseless = what.size() == 1 && what.at(0).toLower() == what.at(0).toUpper();
+    const qsizetype found = QStringView(t).first(to).indexOf(
+        what, from, caseless ? Qt::CaseSensitive : Qt::CaseInsensitive);
     return found < 0 ? -1 : static_cast<int>(found);
 }
 

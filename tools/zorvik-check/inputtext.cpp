@@ -8,12 +8,13 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace zorvik::check {
 namespace {
 
-constexpr qint64 BlockSize = 1 << 20;
+constexpr qint64 BlockSize = 1 << 16;
 // The checker counts positions in 32 bits.
 constexpr qint64 MaxTextLength = std::numeric_limits<std::int32_t>::max() - 16;
 
@@ -25,6 +26,18 @@ QString tooLarge()
 QString systemError(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Maps the pages of a large buffer that is about to be filled in one system call
+// instead of one page fault per page; a kernel without MADV_POPULATE_WRITE (before
+// 5.14) faults them in as they are written.
+void prefault(void *buffer, std::size_t bytes)
+{
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(buffer) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) & ~(page - 1);
+    if (to > from + 16 * page)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
 }
 
 } // namespace
@@ -57,8 +70,10 @@ ReadResult readInput(const QString &path)
     const qint64 size = isStdin ? 0 : file.size();
     if (size > MaxTextLength)
         return {std::nullopt, tooLarge()};
-    if (size > 0)
+    if (size > 0) {
         input.text.reserve(static_cast<qsizetype>(size) + 4);
+        prefault(input.text.data(), input.text.capacity() * sizeof(QChar));
+    }
 
     QStringDecoder decoder(QStringDecoder::Utf8);
     QByteArray block(BlockSize, Qt::Uninitialized);
