@@ -132,9 +132,9 @@ bool Dictionary::hunspellLoaded() const
 bool Dictionary::spell(std::string_view word)
 {
     std::lock_guard lock(m_mutex);
-    if (auto it = m_cache.find(word); it != m_cache.end())
-        return it->second;
-    std::string key(word);
+    if (const std::optional<bool> known = m_cache.find(word))
+        return *known;
+    const std::string key(word);
     bool correct = false;
     const Image::Answer answer = m_image ? m_image->spell(key) : Image::Answer::Ask;
     if (answer != Image::Answer::Ask) {
@@ -142,9 +142,7 @@ bool Dictionary::spell(std::string_view word)
     } else if (Hunspell *hunspell = this->hunspell()) {
         correct = hunspell->spell(key);
     }
-    if (m_cache.size() >= MaxCachedWords)
-        m_cache.clear();
-    m_cache.emplace(std::move(key), correct);
+    m_cache.insert(word, correct, MaxCachedWords);
     return correct;
 }
 

@@ -6,6 +6,7 @@
 // it and Hunspell is loaded only for suggestions and the words the image leaves to it.
 
 #include "codepages.h"
+#include "wordcache.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class Hunspell;
@@ -57,12 +57,6 @@ private:
     // Hunspell, loaded at the first call; nullptr when the files no longer open.
     Hunspell *hunspell();
 
-    struct Hash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
     mutable std::mutex m_mutex;
     std::string m_dicPath, m_affPath;
     std::unique_ptr<Image> m_image;
@@ -71,7 +65,7 @@ private:
     const ByteCharset *m_charset = nullptr;
     std::string m_encoding;
     std::u32string m_wordChars;
-    std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_cache;
+    WordCache m_cache;
 };
 
 // Converts words between an instance's code page and a dictionary's encoding.
