@@ -3,7 +3,6 @@
 
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QRegularExpression>
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -11,6 +10,7 @@
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -93,10 +93,10 @@ std::uint16_t systemDefaultLanguage()
 
 std::uint16_t languageForLocale(const QString &locale)
 {
-    QString name = locale;
-    const int cut = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
-    if (cut >= 0)
-        name.truncate(cut);
+    // The name without its code set and modifier ("pl_PL.UTF-8@euro").
+    const auto cut = std::find_if(locale.cbegin(), locale.cend(),
+                                  [](QChar c) { return c == u'.' || c == u'@'; });
+    const QString name = locale.first(cut - locale.cbegin());
     if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
         return 0;
     return static_cast<std::uint16_t>(uloc_getLCID(name.toLatin1().constData()));
