@@ -86,7 +86,6 @@ size_t editDistanceWithin(std::string_view a, std::string_view b, size_t limit)
     return std::min(prev[m], over);
 }
 
-// A Roman numeral in its standard form (I..MMMMCMXCIX), all upper or all lower case.
 // 1 for the Roman digits in capitals, 2 in small letters.
 constexpr std::array<std::uint8_t, 256> RomanLetters = [] {
     std::array<std::uint8_t, 256> table{};
@@ -97,11 +96,11 @@ constexpr std::array<std::uint8_t, 256> RomanLetters = [] {
     return table;
 }();
 
+// A Roman numeral in its standard form (I..MMMMCMXCIX), all upper or all lower case.
 bool isRomanNumeral(std::string_view word)
 {
     if (word.empty())
         return false;
-    // All in capitals or all in small letters.
     const std::uint8_t kind = RomanLetters[static_cast<unsigned char>(word[0])];
     if (kind == 0)
         return false;
