@@ -307,6 +307,31 @@ TEST_F(ZorvikCheckTest, StandardInputAndSeveralFiles)
     EXPECT_EQ(seen, (QStringList{a + "=catt", "<stdin>=stdinn", c + "=wrodz"}));
 }
 
+TEST_F(ZorvikCheckTest, LongTextsAreReadWholeAcrossReadBlocks)
+{
+    // 65,535 bytes of correct words, then a misspelt word whose first letter ("ż", two
+    // bytes) straddles the first 64 KiB: from a file and from standard input.
+    QByteArray text;
+    while (text.size() + 4 <= 65532)
+        text += "kot ";
+    text += "to ";
+    ASSERT_EQ(text.size(), 65535);
+    text += "żółwx dom\n";
+    const QString file = box->write(QStringLiteral("long.txt"), text);
+    for (const bool fromStdin : {false, true}) {
+        const ToolRun r = fromStdin ? box->check({"--lang", "pl_PL", "--json"}, text)
+                                    : box->check({"--lang", "pl_PL", "--json", file});
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.isEmpty()) << qPrintable(r.err);
+        const QStringList lines = r.outLines();
+        ASSERT_EQ(lines.size(), 1) << qPrintable(r.out);
+        const QJsonObject o = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+        EXPECT_EQ(o["word"].toString(), QStringLiteral("żółwx")) << fromStdin;
+        EXPECT_EQ(o["offset"].toInt(), 65535) << fromStdin;
+        EXPECT_EQ(o["column"].toInt(), 65536) << fromStdin;
+    }
+}
+
 // ------------------------------------------------------------------ checker settings
 
 TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
