@@ -170,7 +170,6 @@ Transcoder::Transcoder(const ByteCharset &codePage, const Dictionary &dictionary
         if (!m_dictCharset) {
             appendUtf8(m_cpToDict[b], c);
         } else if (const int d = m_dictCharset->fromUnicode(c); d > 0) {
-            m_cpToDict[b] = std::string(1, static_cast<char>(d));
             m_cpToDictByte[b] = static_cast<unsigned char>(d);
         }
     }

@@ -83,7 +83,7 @@ public:
 private:
     const ByteCharset &m_codePage;
     const ByteCharset *m_dictCharset;
-    std::array<std::string, 256> m_cpToDict; // empty: unmappable
+    std::array<std::string, 256> m_cpToDict;         // UTF-8 dictionaries; empty: unmappable
     std::array<unsigned char, 256> m_cpToDictByte{}; // single-byte charsets; 0: unmappable
 };
 

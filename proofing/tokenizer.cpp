@@ -57,10 +57,8 @@ Tokenizer::Tokenizer(const TokenizerConfig &config, std::string_view text, size_
 {
 }
 
-size_t Tokenizer::entityLength(size_t pos) const
+size_t Tokenizer::latin1EntityAt(size_t pos) const
 {
-    if (pos >= m_text.size() || m_text[pos] != '&')
-        return 0;
     const std::string_view rest = m_text.substr(pos);
     for (const std::string_view entity : Latin1Entities) {
         if (rest.substr(0, entity.size()) == entity)
@@ -114,13 +112,13 @@ bool Tokenizer::next(size_t &start, size_t &end)
             if (isWordChar(m_head)) {
                 m_state = 1;
                 m_token = m_head;
-            } else if (const size_t length = c == '&' ? entityLength(m_head) : 0) {
+            } else if (const size_t length = entityLength(m_head)) {
                 m_state = 1;
                 m_token = m_head;
                 m_head += length;
                 continue; // the character after the entity is looked at in its own right
             }
-        } else if (const size_t length = c == '&' ? entityLength(m_head) : 0) {
+        } else if (const size_t length = entityLength(m_head)) {
             m_head += length;
             continue;
         } else if (c == '\'' && m_config.apostropheJoins && isWordChar(m_head + 1)) {

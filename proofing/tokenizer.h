@@ -54,7 +54,13 @@ public:
 
 private:
     bool inUrl(size_t token);
-    size_t entityLength(size_t pos) const;
+    // The length of the Latin-1 entity at `pos`, 0 when there is none. Inline for the
+    // test of "&", which nearly every character fails.
+    size_t entityLength(size_t pos) const
+    {
+        return pos < m_text.size() && m_text[pos] == '&' ? latin1EntityAt(pos) : 0;
+    }
+    size_t latin1EntityAt(size_t pos) const;
 
     const TokenizerConfig &m_config;
     std::string_view m_text;
