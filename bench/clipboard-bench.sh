@@ -36,8 +36,14 @@ lines_of() { grep -cF -- "$1" "$root/$2.log"; }
 has_lines() { [ "$(lines_of "$2" "$3")" -ge "$1" ]; }
 check_window() { xdotool search --onlyvisible --name '^Zorvik' 2>/dev/null | head -n1; }
 window_gone() { [ -z "$(check_window)" ]; }
+window_shown() { [ -n "$(check_window)" ]; }
+# The log says a finding is painted before the window manager has mapped the window;
+# Esc is sent once the window is seen, to that window.
 close_window() {
-    xdotool windowfocus --sync "$(check_window)" key Escape
+    local w
+    wait_for 20 window_shown || fail "the check window was never mapped"
+    w=$(check_window)
+    xdotool windowfocus --sync "$w" key Escape || fail "cannot send Esc to window $w"
     wait_for 20 window_gone || fail "Esc did not close the window"
 }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
