@@ -27,7 +27,7 @@ deps:
 	@./tools/install-deps.sh $(PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -43,8 +43,10 @@ run: build
 
 # The programs, the engine and resource libraries, sounds, help, desktop entry, icons,
 # manual pages and documents under $(PREFIX) (see desktop/CMakeLists.txt); uninstall
-# removes what install recorded.
-install: build
+# removes what install recorded. A build tree of another user (sudo make install after
+# make run) is installed as it is, without building in it: nothing there becomes root's.
+install:
+	@if [ ! -e "$(BUILD)" ] || [ -O "$(BUILD)" ]; then $(MAKE) --no-print-directory build; fi
 	@./tools/install.sh "$(BUILD)" "$(PREFIX)" "$(DESTDIR)"
 
 uninstall:

@@ -1,6 +1,10 @@
 // Build tool: writes the header with the size test and content test constants of the
-// two resource libraries, computed from the library files the build just produced.
+// two resource libraries, and the SHA-256 digest of each, computed from the library
+// files the build just produced.
 // Usage: resconst OUTPUT_HEADER ZORVIK_DLL ABOUT_DLL
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +21,11 @@ bool readAll(const char *path, std::vector<unsigned char> &bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+std::string sha256Hex(const std::vector<unsigned char> &bytes)
+{
+    const QByteArray data(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
 }
 } // namespace
 
@@ -44,6 +53,9 @@ int main(int argc, char **argv)
          << "inline constexpr std::int64_t ZorvikDllSize = " << zorvik.size() << ";\n"
          << "inline constexpr std::int64_t AboutDllSize = " << about.size() << ";\n"
          << "inline constexpr std::uint16_t AboutDllSum = " << sum << ";\n"
+         << "// SHA-256 of each library, hexadecimal.\n"
+         << "inline constexpr char ZorvikDllSha256[] = \"" << sha256Hex(zorvik) << "\";\n"
+         << "inline constexpr char AboutDllSha256[] = \"" << sha256Hex(about) << "\";\n"
          << "} // namespace zorvik::resources\n";
 
     // Rewrite only on a change, so that unchanged libraries rebuild nothing.

@@ -21,6 +21,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace zorvik {
@@ -40,6 +42,32 @@ void registerInstalledDictionaries()
         report.count(proofing::TRegistration::Registered),
         report.count(proofing::TRegistration::Unchanged),
         report.count(proofing::TRegistration::KeptOther), static_cast<long long>(timer.elapsed()));
+}
+
+// Qt ends a program whose display cannot be opened with qFatal, that is SIGABRT and a
+// hint to reinstall. While the application object is made, a fatal message becomes one
+// line that names the display, and status 1.
+QtMessageHandler g_previousHandler = nullptr;
+void displayFailureHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        g_previousHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "zorvik cannot connect to the graphical session (DISPLAY=%s, "
+                         "WAYLAND_DISPLAY=%s).\n",
+                 qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Whether the Qt platform asked for needs DISPLAY (Qt's default, xcb, does); offscreen
+// and the like do not, and Qt's wayland finds the compositor's socket by its default
+// name.
+bool platformNeedsDisplay(const QByteArray &requested)
+{
+    const QByteArray chosen = requested.trimmed();
+    return chosen.isEmpty() || chosen.startsWith("xcb");
 }
 
 // A Wayland desktop that lets no program watch the clipboard in the background: the user
@@ -74,13 +102,25 @@ int RunProgram(int argc, char **argv)
     // --help and --version end here: no display, no lock, no settings.
     if (const auto status = HandleCommandLine(argc, argv, stdout))
         return *status;
+    // Without a display there is nothing to show a message in: one line, and the end.
+    const platform::SessionEnvironment environment = platform::SessionEnvironment::current();
+    if (platform::DetectSession(environment) == platform::SessionKind::NoDisplay &&
+        platformNeedsDisplay(environment.qtPlatform)) {
+        std::fputs("zorvik needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n",
+                   stderr);
+        return 1;
+    }
     // X11 or Wayland: the Qt platform is chosen before the application object exists.
     const platform::SessionKind session = platform::PrepareSession();
     // Message boxes need the application object, so it comes first.
+    g_previousHandler = qInstallMessageHandler(displayFailureHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
     const QString informacja = QStringLiteral("Informacja");
 
-    // Both resource libraries must be the ones built with the program.
+    // Both resource libraries must be the ones built with the program, now and at every
+    // load.
+    ExpectBuiltLibraries();
     if (!ResourceLibrariesPass()) {
         platform::MessageBox::information(
             nullptr, QStringLiteral("Uszkodzone lub nieobecne biblioteki dll"), informacja);

@@ -25,8 +25,18 @@ enum class Action
     KeepOther,
 };
 
+// The same file: an engine path written by another tree may name it through a link.
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// `dictionary` becomes the dictionary to write when the action is Write.
 Action decide(const platform::Registry &registry, const QString &keyPath, const QString &engine,
-              const QString &dictionary, RegistrationPolicy policy)
+              QString &dictionary, RegistrationPolicy policy)
 {
     const platform::RegistryKey existing = registry.openKey(keyPath);
     if (!existing)
@@ -39,8 +49,13 @@ Action decide(const platform::Registry &registry, const QString &keyPath, const 
         return oldEngine.isEmpty() && oldDictionary.isEmpty() ? Action::Write : Action::KeepOther;
     if (oldEngine == engine && oldDictionary == dictionary)
         return Action::Keep;
-    if (policy == RegistrationPolicy::KeepWorking && isFile(oldEngine) && isFile(oldDictionary))
-        return Action::Keep;
+    if (policy == RegistrationPolicy::KeepWorking && isFile(oldDictionary)) {
+        if (isFile(oldEngine) && sameFile(oldEngine, engine))
+            return Action::Keep;
+        // An engine of another tree (a build checkout, another installation) or none:
+        // this tree's engine takes its place, the dictionary chosen stays.
+        dictionary = oldDictionary;
+    }
     return Action::Write;
 }
 
@@ -87,7 +102,8 @@ TRegistrationReport RegisterDictionaries(platform::Registry &registry, const QSt
     for (const TFoundDictionary &found : scan.chosen) {
         TRegistration registration{found, TRegistration::Unchanged};
         const QString keyPath = SpellingKeyPath(found.language);
-        switch (decide(registry, keyPath, enginePath, found.path, policy)) {
+        QString dictionary = found.path;
+        switch (decide(registry, keyPath, enginePath, dictionary, policy)) {
         case Action::Keep:
             break;
         case Action::KeepOther:
@@ -98,7 +114,7 @@ TRegistrationReport RegisterDictionaries(platform::Registry &registry, const QSt
             writes.append(
                 {keyPath,
                  {{QString::fromUtf16(EngineValueName), enginePath},
-                  {QString::fromUtf16(DictionaryValueName), found.path},
+                  {QString::fromUtf16(DictionaryValueName), dictionary},
                   {QString::fromUtf16(RegistrarValueName), QString::fromUtf16(RegistrarValue)}}});
             break;
         }

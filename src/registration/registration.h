@@ -38,8 +38,10 @@ enum class RegistrationPolicy
     // engine path, another dictionary).
     UpdateOwn,
     // The program's start: languages without a key are registered; a key we wrote is
-    // rewritten only when its engine or dictionary file is gone, so that a choice made
-    // with `zorvik-proofing register --dir` stays.
+    // rewritten when its dictionary file is gone, or when its engine is not the one of
+    // this program's tree (another build or installation, or a file that is gone): the
+    // engine is replaced and the dictionary stays, so that a choice made with
+    // `zorvik-proofing register --dir` stays.
     KeepWorking,
 };
 

@@ -7,6 +7,17 @@ bindir=$(cd "$2" && pwd)
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
+# One byte in the middle of the file one up, at the same size.
+damage_in_place() {
+    local size byte
+    size=$(stat -c %s "$1")
+    byte=$(od -An -tu1 -j$((size / 2)) -N1 "$1" | tr -d ' ')
+    printf "\\$(printf '%03o' $(((byte + 1) % 256)))" |
+        dd of="$1" bs=1 seek=$((size / 2)) conv=notrunc status=none
+    [ "$(stat -c %s "$1")" = "$size" ] || fail "the damaged library changed its size"
+    cmp -s "$1" "$bindir/$(basename "$1")" && fail "the library was not damaged"
+}
+
 case $case_name in
 starts_hidden)
     # After the first start (which opens the configuration dialog), a start shows
@@ -53,14 +64,15 @@ second_instance)
     wait_for 30 is_resident third || fail "a start after a killed copy was refused"
     ;;
 
-about_missing | about_resized)
+about_missing | about_resized | about_damaged)
     mkdir "$root/app"
     cp "$bindir/zorvik" "$bindir/Zorvik.dll" "$bindir/About.dll" "$root/app/"
-    if [ "$case_name" = about_missing ]; then
-        rm "$root/app/About.dll"
-    else
-        printf 'x' >>"$root/app/About.dll"
-    fi
+    case $case_name in
+    about_missing) rm "$root/app/About.dll" ;;
+    about_resized) printf 'x' >>"$root/app/About.dll" ;;
+    # same size, one byte changed: refused by its digest before anything is loaded
+    about_damaged) damage_in_place "$root/app/About.dll" ;;
+    esac
     program=$root/app/zorvik
     start_program refused
     pid=$started
@@ -134,19 +146,17 @@ registers_dictionaries)
     ;;
 
 about_content)
-    # Same size, other content: the start passes the size test, and the content test
-    # of the 10-second timer ends the program at its second tick, saving the settings.
+    # Same size, other content, changed once the start test has passed it (the content
+    # test runs 10 s after the start): the content test of the 10-second timer ends the
+    # program at its second tick, saving the settings.
     mkdir "$root/app"
     cp "$bindir/zorvik" "$bindir/Zorvik.dll" "$bindir/About.dll" "$root/app/"
-    size=$(stat -c %s "$root/app/About.dll")
-    byte=$(od -An -tu1 -j$((size / 2)) -N1 "$root/app/About.dll" | tr -d ' ')
-    printf "\\$(printf '%03o' $(((byte + 1) % 256)))" |
-        dd of="$root/app/About.dll" bs=1 seek=$((size / 2)) conv=notrunc status=none
-    [ "$(stat -c %s "$root/app/About.dll")" = "$size" ] || fail "the damaged library changed its size"
-    cmp -s "$root/app/About.dll" "$bindir/About.dll" && fail "the library was not damaged"
     program=$root/app/zorvik
     start_program content
     pid=$started
+    past_start_test() { grep -q 'zorvik.monitor: dictionaries:' "$root/content.log"; }
+    wait_for 30 past_start_test || fail "the program did not pass its start test"
+    damage_in_place "$root/app/About.dll"
     wait_for 30 is_resident content || fail "the program did not come up"
     wait_for 60 has_exited "$pid" || fail "the content test did not end the program"
     [ "$(status_of "$pid")" = 0 ] || fail "the program did not end in order"

@@ -49,8 +49,19 @@ cd "$HOME" || fail "no HOME"
 [ "$("$top/bin/zorvik" --version)" = "zorvik 0.1.0" ] || fail "zorvik --version"
 [ -e "$XDG_CONFIG_HOME/zorvik" ] && fail "--version made the settings folder"
 
+for tool in zorvik-check zorvik-proofing; do
+    [ "$("$top/bin/$tool" --version)" = "$tool 0.1.0" ] || fail "$tool --version"
+done
+
+# The build's own registration first, as make run leaves it: the engine of the build
+# tree. The installed program must not keep using it.
+"$bindir/zorvik-proofing" register >"$root/register.log" 2>&1 || fail "zorvik-proofing register failed"
+grep -qxF "\"Engine\"=\"$(readlink -f "$build/lib/libzorvikspell.so")\"" "$XDG_CONFIG_HOME/zorvik/registry.reg" ||
+    fail "the build's registration did not name the build's engine"
+
 # Started from HOME, the program keeps its record in $XDG_CONFIG_HOME/zorvik, finds its
-# libraries, registers the dictionaries with the installed engine and ends in order.
+# libraries, registers the dictionaries with the installed engine in place of the
+# build's, and ends in order.
 program=$top/bin/zorvik
 start_program installed
 pid=$started
@@ -61,6 +72,8 @@ record=$XDG_CONFIG_HOME/zorvik/Zorvik.ini
 [ -e "$HOME/Zorvik.ini" ] && fail "a record in HOME"
 grep -qxF "\"Engine\"=\"$top/lib/zorvik/libzorvikspell.so\"" "$XDG_CONFIG_HOME/zorvik/registry.reg" ||
     fail "the dictionaries were not registered with the installed engine"
+grep -F "$(readlink -f "$build/lib")" "$XDG_CONFIG_HOME/zorvik/registry.reg" &&
+    fail "a language still uses the build's engine"
 kill -TERM "$pid"
 wait_for 20 has_exited "$pid" || fail "the installed program did not end"
 [ "$(status_of "$pid")" = 0 ] || fail "the installed program did not end in order"
@@ -79,4 +92,7 @@ cd "$root/work" || fail "no work folder"
     fail "make uninstall failed: $(cat "$root/uninstall.log")"
 left=$(find "$stage" -not -type d)
 [ -z "$left" ] || fail "make uninstall left: $left"
+# The folders the install made go too; PREFIX and what lies above it stay.
+left=$(cd "$stage" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./usr ./usr/local " ] || fail "make uninstall left the folders: $left"
 echo "PASS [$case_name]"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace zorvik;
 
 namespace {
@@ -20,14 +22,21 @@ struct ProgramRun
     QString err;
 };
 
-ProgramRun runProgram(const QStringList &args, const QString &folder)
+// The environment of a session: DISPLAY and QT_QPA_PLATFORM as given (empty: unset).
+ProgramRun runProgram(const QStringList &args, const QString &folder,
+                      const QString &display = QStringLiteral(":99999"),
+                      const QString &platform = QStringLiteral("xcb"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // An X display that is not there: a program that opened one would abort.
+    // By default an X display that is not there: a program that opened one would fail.
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99999"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(test::buildPath(QStringLiteral("bin/zorvik")), args);
@@ -67,14 +76,39 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithoutTouchingAnything)
 
 TEST(CommandLineTest, WithoutTheOptionsTheProgramStartsAsBefore)
 {
-    // Other arguments are not looked at: the start goes on, here to the display that
-    // is not there.
-    QTemporaryDir folder;
-    const ProgramRun run = runProgram({QStringLiteral("--frobnicate")}, folder.path());
-    EXPECT_NE(run.status, 0);
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("could not connect to display")))
-        << run.err.toStdString();
+    // Other arguments are not looked at: the start goes on, here to a display that is
+    // not there or to none at all. Either ends with one line and status 1, not with
+    // Qt's abort.
+    struct Case
+    {
+        const char *display;
+        const char *platform;
+        const char *lastLine;
+    };
+    const Case cases[] = {
+        {":99999", "xcb",
+         "zorvik cannot connect to the graphical session (DISPLAY=:99999, WAYLAND_DISPLAY=)."},
+        {"", "", "zorvik needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+        {"", "xcb", "zorvik needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set."},
+        // wayland looks for the compositor's socket by its default name: none here.
+        {"", "wayland",
+         "zorvik cannot connect to the graphical session (DISPLAY=, WAYLAND_DISPLAY=)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.display) + " " + c.platform);
+        QTemporaryDir folder;
+        const ProgramRun run =
+            runProgram({QStringLiteral("--frobnicate")}, folder.path(), QLatin1String(c.display),
+                       QLatin1String(c.platform));
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), QLatin1String(c.lastLine));
+        if (QLatin1String(c.lastLine).startsWith(QLatin1String("zorvik needs")))
+            EXPECT_EQ(lines.size(), 1) << run.err.toStdString(); // nothing else is said
+        EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "no Zorvik.ini";
+    }
 }
 
 } // namespace

@@ -486,23 +486,42 @@ TEST_F(Form1Test, TrayDefaultItemFollowsTheSettings)
     }
 }
 
-TEST_F(Form1Test, MissingPictureLibraryEndsTheProgramAfterLoadingTheSettings)
+TEST_F(Form1Test, MissingOrDamagedPictureLibraryEndsTheProgramAfterLoadingTheSettings)
 {
-    QTemporaryDir empty;
-    TResourceLibrary::setFolder(empty.path());
-    TSettings s = record({}, 255);
-    s.RunCount = 5;
-    ASSERT_TRUE(writeFileBytes(Ini, s.toBytes()));
-    auto form = std::make_unique<TForm1>();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              QStringLiteral("Wymagana biblioteka Zorvik.dll\rjest uszkodzona lub nieobecna.\r"
-                             "Program Zorvik zostanie zamknięty"));
-    EXPECT_EQ(boxes[0].title, QStringLiteral("Informacja"));
-    EXPECT_TRUE(form->terminationRequested());
-    EXPECT_EQ(form->Settings.RunCount, 5u); // the start is not counted
-    form.reset();
-    EXPECT_EQ(readFileBytes(Ini), s.toBytes()); // written back unchanged
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        QTemporaryDir folder;
+        if (damaged) {
+            // The one built, with one byte changed after the start test passed it.
+            const QString copy = folder.filePath(QStringLiteral("Zorvik.dll"));
+            ASSERT_TRUE(QFile::copy(test::buildPath(QStringLiteral("bin/Zorvik.dll")), copy));
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(file.size() / 2));
+            char c = 0;
+            ASSERT_EQ(file.peek(&c, 1), 1);
+            c = static_cast<char>(c ^ 0x40);
+            ASSERT_EQ(file.write(&c, 1), 1);
+            file.close();
+            ExpectBuiltLibraries();
+        }
+        TResourceLibrary::setFolder(folder.path());
+        boxes.clear();
+        TSettings s = record({}, 255);
+        s.RunCount = 5;
+        ASSERT_TRUE(writeFileBytes(Ini, s.toBytes()));
+        auto form = std::make_unique<TForm1>();
+        TResourceLibrary::clearExpectations();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("Wymagana biblioteka Zorvik.dll\rjest uszkodzona lub nieobecna.\r"
+                                 "Program Zorvik zostanie zamknięty"));
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Informacja"));
+        EXPECT_TRUE(form->terminationRequested());
+        EXPECT_EQ(form->Settings.RunCount, 5u); // the start is not counted
+        form.reset();
+        EXPECT_EQ(readFileBytes(Ini), s.toBytes()); // written back unchanged
+    }
 }
 
 TEST_F(Form1Test, ContentTestOfAboutLibraryEndsTheProgramAtTheSecondTick)

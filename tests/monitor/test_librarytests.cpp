@@ -1,5 +1,5 @@
-// The resource libraries: what the build put into them, the size test and the
-// 16-bit content test.
+// The resource libraries: what the build put into them, the size and digest test, the
+// 16-bit content test and the refusal of damaged libraries at load.
 #include "monitor/librarytests.h"
 
 #include "engine/langs.h"
@@ -23,6 +23,25 @@ QString built(const char *name)
     return test::buildPath(QStringLiteral("bin/")) + QLatin1String(name);
 }
 
+// Changes the file's content at the same size, keeping its 16-bit byte sum: one byte
+// in the middle one up, the next one that can go down one down.
+void damageKeepingSum(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray data = file.readAll();
+    qsizetype up = data.size() / 2;
+    while (static_cast<unsigned char>(data[up]) == 0xFF)
+        ++up;
+    qsizetype down = up + 1;
+    while (static_cast<unsigned char>(data[down]) == 0)
+        ++down;
+    data[up] = static_cast<char>(data[up] + 1);
+    data[down] = static_cast<char>(data[down] - 1);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(data), data.size());
+}
+
 int frameCount(const QByteArray &gif)
 {
     QBuffer buffer;
@@ -35,7 +54,11 @@ class ResourceLibraryTest : public ::testing::Test
 {
 protected:
     void SetUp() override { TResourceLibrary::setFolder(test::buildPath(QStringLiteral("bin"))); }
-    void TearDown() override { TResourceLibrary::setFolder({}); }
+    void TearDown() override
+    {
+        TResourceLibrary::setFolder({});
+        TResourceLibrary::clearExpectations();
+    }
 };
 } // namespace
 
@@ -108,7 +131,9 @@ TEST_F(ResourceLibraryTest, StartTestFailsOnMissingResizedOrUnreadableLibraries)
         ShorterZorvik,
         UnreadableZorvik,
         UnreadableAbout,
-        AboutIsAFifo
+        AboutIsAFifo,
+        DamagedZorvik,
+        DamagedAbout
     };
     const std::pair<Damage, bool> cases[] = {{None, true},
                                              {MissingZorvik, false},
@@ -117,7 +142,9 @@ TEST_F(ResourceLibraryTest, StartTestFailsOnMissingResizedOrUnreadableLibraries)
                                              {ShorterZorvik, false},
                                              {UnreadableZorvik, false},
                                              {UnreadableAbout, false},
-                                             {AboutIsAFifo, false}};
+                                             {AboutIsAFifo, false},
+                                             {DamagedZorvik, false},
+                                             {DamagedAbout, false}};
     for (const auto &[damage, passes] : cases) {
         SCOPED_TRACE(int(damage));
         QTemporaryDir folder;
@@ -153,6 +180,15 @@ TEST_F(ResourceLibraryTest, StartTestFailsOnMissingResizedOrUnreadableLibraries)
             ASSERT_TRUE(about.remove());
             ASSERT_EQ(::mkfifo(QFile::encodeName(about.fileName()).constData(), 0644), 0);
             break;
+        case DamagedZorvik:
+            damageKeepingSum(zorvik.fileName());
+            break;
+        case DamagedAbout:
+            // Passes the size test and the 16-bit content test; only the digest tells.
+            damageKeepingSum(about.fileName());
+            ASSERT_EQ(QFileInfo(about).size(), resources::AboutDllSize);
+            ASSERT_EQ(FileByteSum(about.fileName()), resources::AboutDllSum);
+            break;
         }
         TResourceLibrary::setFolder(folder.path());
         // Mode 000 keeps also root out.
@@ -160,6 +196,27 @@ TEST_F(ResourceLibraryTest, StartTestFailsOnMissingResizedOrUnreadableLibraries)
         ASSERT_TRUE(permissions.active());
         EXPECT_EQ(ResourceLibrariesPass(), passes);
     }
+}
+
+TEST_F(ResourceLibraryTest, LoadRefusesALibraryDamagedAtTheSameSize)
+{
+    QTemporaryDir folder;
+    for (const char *name : {"Zorvik.dll", "About.dll"})
+        ASSERT_TRUE(QFile::copy(built(name), folder.filePath(QLatin1String(name))));
+    TResourceLibrary::setFolder(folder.path());
+    ExpectBuiltLibraries();
+    // Intact: loaded, and the registered copy outlives the file.
+    auto intact = TResourceLibrary::load(QStringLiteral("Zorvik.dll"));
+    ASSERT_TRUE(intact);
+    ASSERT_TRUE(QFile::resize(folder.filePath(QStringLiteral("Zorvik.dll")), 0));
+    EXPECT_EQ(intact->bitmap(QStringLiteral("START")).size(), QSize(16, 16));
+    EXPECT_FALSE(TResourceLibrary::load(QStringLiteral("Zorvik.dll")));
+    // Changed at the same size after the start: refused before Qt sees it.
+    damageKeepingSum(folder.filePath(QStringLiteral("About.dll")));
+    EXPECT_FALSE(TResourceLibrary::load(QStringLiteral("About.dll")));
+    // Without expectations (bundles of the tests' own), any resource file loads.
+    TResourceLibrary::clearExpectations();
+    EXPECT_TRUE(TResourceLibrary::load(QStringLiteral("About.dll")));
 }
 
 TEST(FileByteSum, WrapsAroundAt16Bits)
@@ -186,4 +243,9 @@ TEST(FileByteSum, WrapsAroundAt16Bits)
         EXPECT_EQ(FileByteSum(path), c.sum) << c.content.size();
     }
     EXPECT_FALSE(FileByteSum(dir.filePath(QStringLiteral("missing"))).has_value());
+    // Neither a FIFO (which would block the open) nor a folder is summed.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    EXPECT_FALSE(FileByteSum(fifo).has_value());
+    EXPECT_FALSE(FileByteSum(dir.path()).has_value());
 }

@@ -139,13 +139,32 @@ TEST_F(RegistrationTest, PoliciesDifferOnlyOnKeysOfOursThatStillWork)
     EXPECT_EQ(value(1045, "Dictionary"), myPolish);
     EXPECT_EQ(value(1033, "Engine"), QStringLiteral("/opt/x.so"));
 
-    // A key of ours whose engine is gone is repaired with the engine given now.
-    const QString oldEngine = engine;
+    // A key of ours whose engine lies in another tree (a build checkout, while this is
+    // the installed program), or is gone, gets this tree's engine at the start; the
+    // dictionary chosen stays.
     engine = touch(QStringLiteral("lib2/libzorvikspell.so"));
-    EXPECT_EQ(run(RegistrationPolicy::KeepWorking, {mine}).count(TRegistration::Unchanged), 1);
-    ASSERT_TRUE(QFile::remove(oldEngine));
+    EXPECT_EQ(run(RegistrationPolicy::KeepWorking, {system}).count(TRegistration::Registered), 1);
+    EXPECT_EQ(value(1045, "Engine"), engine);
+    EXPECT_EQ(value(1045, "Dictionary"), myPolish);
+    EXPECT_EQ(run(RegistrationPolicy::KeepWorking, {system}).count(TRegistration::Unchanged), 1);
+    const QString thirdEngine = touch(QStringLiteral("lib3/libzorvikspell.so"));
+    ASSERT_TRUE(QFile::remove(engine));
+    engine = thirdEngine;
     EXPECT_EQ(run(RegistrationPolicy::KeepWorking, {mine}).count(TRegistration::Registered), 1);
     EXPECT_EQ(value(1045, "Engine"), engine);
+    // The same engine named through a link is this tree's own.
+    const QString link = dir.filePath(QStringLiteral("link.so"));
+    ASSERT_TRUE(QFile::link(engine, link));
+    {
+        Registry registry(registryFile);
+        ASSERT_TRUE(registry.createKey(SpellingKeyPath(1045))
+                        .writeStrings({{QStringLiteral("Engine"), link},
+                                       {QStringLiteral("Dictionary"), myPolish},
+                                       {QStringLiteral("Registrar"),
+                                        QStringLiteral("zorvik-proofing")}}));
+    }
+    EXPECT_EQ(run(RegistrationPolicy::KeepWorking, {system}).count(TRegistration::Unchanged), 1);
+    EXPECT_EQ(value(1045, "Engine"), link);
 }
 
 TEST_F(RegistrationTest, UnwritableRegistryIsReported)

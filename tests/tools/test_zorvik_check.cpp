@@ -550,4 +550,8 @@ TEST_F(ZorvikCheckTest, HelpIsPrinted)
          {"Usage: zorvik-check", "--lang", "--options", "--html", "--ignore-prefixes",
           "--user-dict", "--list", "--json", "Exit status"})
         EXPECT_TRUE(r.out.contains(QLatin1String(needle))) << needle;
+    const ToolRun version = box->check({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("zorvik-check " ZORVIK_VERSION "\n"));
+    EXPECT_TRUE(version.err.isEmpty()) << qPrintable(version.err);
 }

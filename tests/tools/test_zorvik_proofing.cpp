@@ -254,6 +254,10 @@ TEST_F(ZorvikProofingTest, HelpAndErrors)
     const ToolRun help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage:\n"))) << help.out.toStdString();
+    const ToolRun version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("zorvik-proofing " ZORVIK_VERSION "\n"));
+    EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
 
     const QString engine = makeFile(QStringLiteral("engine.so"));
     const QStringList cases[] = {

@@ -113,6 +113,15 @@ TLanguage chooseLanguage(const CheckOptions &o)
 
 int run(const QStringList &args)
 {
+    // --version before any other option is looked at (up to "--", which ends them).
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--"))
+            break;
+        if (arg == QLatin1String("--version")) {
+            writeOut("zorvik-check " ZORVIK_BUILD_VERSION "\n");
+            return 0;
+        }
+    }
     const ParseResult parsed = parseArguments(args);
     if (!parsed.options) {
         message(parsed.error);

@@ -29,6 +29,7 @@ const char *const UsageText =
     "  zorvik-proofing register [--dir DIR]... [--engine PATH]\n"
     "  zorvik-proofing list\n"
     "  zorvik-proofing --help\n"
+    "  zorvik-proofing --version\n"
     "\n"
     "register  Finds the Hunspell dictionaries (NAME.dic with NAME.aff beside it) in\n"
     "          /usr/share/hunspell and in every folder given with --dir (those first),\n"
@@ -231,6 +232,10 @@ int main(int argc, char **argv)
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")) ||
         args.first() == QLatin1String("help")) {
         out() << UsageText;
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--version"))) {
+        out() << "zorvik-proofing " ZORVIK_BUILD_VERSION "\n";
         return 0;
     }
 
