@@ -74,6 +74,7 @@ int RunProgram(int argc, char **argv)
     // --help and --version end here: no display, no lock, no settings.
     if (const auto status = HandleCommandLine(argc, argv, stdout))
         return *status;
+    ConfigureLogging(VerboseRequested(argc, argv));
     // X11 or Wayland: the Qt platform is chosen before the application object exists.
     const platform::SessionKind session = platform::PrepareSession();
     // Message boxes need the application object, so it comes first.

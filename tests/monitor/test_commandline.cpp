@@ -20,10 +20,16 @@ struct ProgramRun
     QString err;
 };
 
-ProgramRun runProgram(const QStringList &args, const QString &folder)
+ProgramRun runProgram(const QStringList &args, const QString &folder,
+                      const QString &loggingRules = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_LOGGING_CONF"));
+    if (loggingRules.isEmpty())
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    else
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
     // An X display that is not there: a program that opened one would abort.
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99999"));
@@ -54,7 +60,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithoutTouchingAnything)
         SCOPED_TRACE(option);
         const ProgramRun help = runProgram({QLatin1String(option)}, folder.path());
         EXPECT_EQ(help.status, 0) << help.err.toStdString();
-        EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: zorvik [--help | --version]\n")))
+        EXPECT_TRUE(
+            help.out.startsWith(QStringLiteral("Usage: zorvik [--help | --version | --verbose]\n")))
             << help.out.toStdString();
         EXPECT_TRUE(help.out.contains(QStringLiteral("$XDG_CONFIG_HOME/zorvik")));
         EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
@@ -75,6 +82,34 @@ TEST(CommandLineTest, WithoutTheOptionsTheProgramStartsAsBefore)
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("could not connect to display")))
         << run.err.toStdString();
+}
+
+TEST(CommandLineTest, OnlyWarningsAreLoggedUnlessVerboseOrTheRulesAskForMore)
+{
+    // The start logs the kind of session (an information line) before it fails to open
+    // the display that is not there (an error, always printed).
+    QTemporaryDir folder;
+    const QString sessionLine = QStringLiteral("zorvik.platform.session: session: ");
+    const struct
+    {
+        QStringList args;
+        QString rules;
+        bool logged;
+    } cases[] = {
+        {{}, {}, false},
+        {{QStringLiteral("--verbose")}, {}, true},
+        {{}, QStringLiteral("zorvik.platform.session.info=true"), true},
+        {{}, QStringLiteral("zorvik.monitor.debug=true"), false},
+        {{QStringLiteral("--verbose")}, QStringLiteral("zorvik.platform.*=false"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString() + " / " + c.rules.toStdString());
+        const ProgramRun run = runProgram(c.args, folder.path(), c.rules);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.err.contains(sessionLine), c.logged) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("could not connect to display")))
+            << run.err.toStdString();
+    }
 }
 
 } // namespace
