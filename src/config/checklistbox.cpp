@@ -68,13 +68,12 @@ private:
 } // namespace
 
 TCheckListBox::TCheckListBox(int itemHeight, QWidget *parent)
-    : QListWidget(parent), m_itemHeight(itemHeight)
+    : platform::ListBox(itemHeight, parent)
 {
     auto *style = new CheckListStyle(checkSide(itemHeight));
     style->setParent(this);
     setStyle(style);
     setItemDelegate(new CheckItemDelegate(itemHeight, this));
-    setUniformItemSizes(true);
 }
 
 QRect TCheckListBox::checkRect(int row) const

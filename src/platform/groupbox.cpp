@@ -1,6 +1,7 @@
 #include "groupbox.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <qdrawutil.h>
 
@@ -40,13 +41,15 @@ void GroupBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QPalette &colors = palette();
-    // Etched: a dark line with a light one inside it, on all four sides.
-    const QRect frame = rect().adjusted(0, frameTop(), 0, 0);
-    qDrawShadeRect(&p, frame, colors, true, 1, 0);
+    // Etched: a dark line with a light one inside it, on all four sides, left open
+    // where the caption is (whatever lies behind the box shows there).
     const QRect caption = captionRect();
+    if (!caption.isEmpty())
+        p.setClipRegion(QRegion(rect()) - caption.adjusted(-CaptionGap, 0, CaptionGap, 0));
+    qDrawShadeRect(&p, rect().adjusted(0, frameTop(), 0, 0), colors, true, 1, 0);
     if (caption.isEmpty())
         return;
-    p.fillRect(caption.adjusted(-CaptionGap, 0, CaptionGap, 0), colors.brush(backgroundRole()));
+    p.setClipping(false);
     style()->drawItemText(&p, caption,
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | mnemonicFlags(this),
                           colors, isEnabled(), title(), QPalette::WindowText);
