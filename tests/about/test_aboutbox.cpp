@@ -104,7 +104,8 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
     // The author's lines lie under the frame's top line and inside the frame.
     test::expectControlsBelowFrame(qobject_cast<platform::GroupBox *>(box->GroupBox1));
     for (QLabel *l : {box->Label2, box->Label3, box->Version})
-        EXPECT_LT(l->geometry().right(), box->GroupBox1->width() - 2) << l->objectName().toStdString();
+        EXPECT_LT(l->geometry().right(), box->GroupBox1->width() - 2)
+            << l->objectName().toStdString();
     // Stacking inside the central frame, from bottom to top.
     const QObjectList order = box->Panel2->children();
     EXPECT_LT(order.indexOf(box->ReklamaGif), order.indexOf(box->Reklama1));

@@ -8,9 +8,9 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QListWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>

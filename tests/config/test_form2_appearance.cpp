@@ -6,9 +6,9 @@
 #include "config/colorbutton.h"
 #include "config/pagecontrol.h"
 #include "config/spinbutton.h"
+#include "platform/syscolor.h"
 #include "platform/wholelinesedit.h"
 #include "support/groupframe.h"
-#include "platform/syscolor.h"
 
 #include <QColorDialog>
 #include <QGroupBox>
@@ -134,7 +134,8 @@ TEST_F(Form2Test, PreviewsLieBelowTheirFramesAndYorStaysInViewAtEverySize)
     d.PageControl1->setCurrentIndex(5);
     for (int page : {0, 2}) {
         d.PageControl2->setCurrentIndex(page);
-        expectControlsBelowFrame(qobject_cast<platform::GroupBox *>(page ? d.GroupBox1 : d.InfoMsg));
+        expectControlsBelowFrame(
+            qobject_cast<platform::GroupBox *>(page ? d.GroupBox1 : d.InfoMsg));
     }
     d.PageControl2->setCurrentIndex(0);
     // "yor" (from position 7) lies inside the view of the misspelling preview, which

@@ -135,7 +135,8 @@ TEST(TrayMenu, DefaultItemIsBold)
 
 // The first and the last column of an area of a picture that hold a pixel other than
 // `background`; -1 when none does.
-static std::pair<int, int> inkColumns(const QImage &image, const QRect &area, const QColor &background)
+static std::pair<int, int> inkColumns(const QImage &image, const QRect &area,
+                                      const QColor &background)
 {
     int left = -1, right = -1;
     for (int x = area.left(); x <= area.right(); ++x) {
