@@ -38,8 +38,9 @@ test: build
 bench: build
 	@./bench/run-benchmarks.sh $(BUILD)
 
+# make run RUN_ARGS=--verbose: the program also logs what it does.
 run: build
-	@./tools/run.sh $(BUILD)
+	@./tools/run.sh $(BUILD) $(RUN_ARGS)
 
 # The programs, the engine and resource libraries, sounds, help, desktop entry, icons,
 # manual pages and documents under $(PREFIX) (see desktop/CMakeLists.txt); uninstall

@@ -87,8 +87,13 @@ for k in 0 1 2 3; do
 done
 
 # Zorvik.dll: button glyphs.
-png "$out/zorvik/START.png" "$(icon 16 media-playback-start)"
-png "$out/zorvik/ABORTALL.png" "$(icon 16 media-skip-forward)"
+# Start and Ignore all are drawn filled and in colour: Tango's media pictures are grey
+# outlines, which read as disabled buttons.
+png "$out/zorvik/START.png" -size 16x16 xc:none -fill '#73d216' -stroke '#4e9a06' \
+    -strokewidth 1 -draw "polygon 4.5,2.5 13.5,8 4.5,13.5"
+png "$out/zorvik/ABORTALL.png" -size 16x16 xc:none -fill '#729fcf' -stroke '#204a87' \
+    -strokewidth 1 -draw "polygon 1.5,3.5 7,8 1.5,12.5" -draw "polygon 7.5,3.5 13,8 7.5,12.5" \
+    -fill '#3465a4' -draw "rectangle 13.5,3.5 14.5,12.5"
 pair "$out/zorvik/ADD.png" "$(icon 16 list-add)"
 png "$out/zorvik/KLAWISZ.png" "$(icon 16 preferences-desktop-keyboard-shortcuts)"
 png "$out/zorvik/HELP.png" "$(icon 16 help-browser)"

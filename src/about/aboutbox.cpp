@@ -6,6 +6,7 @@
 #include "about/versionrecord.h"
 #include "checkwin/checkwindow.h"
 #include "controls/aslink.h"
+#include "platform/groupbox.h"
 #include "platform/helpfile.h"
 #include "platform/messagebox.h"
 #include "platform/syscolor.h"
@@ -245,7 +246,7 @@ void TAboutBox::createControls()
     Bevel2 = bevelled("Bevel2", Panel3, {7, 39, 240, 84}, QFrame::Box | QFrame::Sunken, 1);
     Label1 = label("Label1", Panel3, {12, 41, 0, 0}, pixelFont(12, false));
 
-    GroupBox1 = control<QGroupBox>("GroupBox1", Panel3, {67, 127, 173, 67});
+    GroupBox1 = control<platform::GroupBox>("GroupBox1", Panel3, {67, 127, 173, 67});
     GroupBox1->setTitle(QStringLiteral(" Autor projektu: "));
     GroupBox1->setFont(bold12);
     setTextColor(GroupBox1, Navy);
@@ -257,9 +258,12 @@ void TAboutBox::createControls()
     for (QLabel *l : {Label2, Label3, Version})
         setTextColor(l, Maroon);
     setCaption(Label2, QString::fromUtf16(maker::Name));
-    Label2->adjustSize();
     setCaption(Label3, QString::fromUtf16(maker::Telephone));
     setCaption(Version, QString::fromUtf16(maker::Town));
+    // The three lines take the size of their text at their place, so they start under
+    // one another whatever their lengths.
+    for (QLabel *l : {Label2, Label3, Version})
+        l->adjustSize();
 
     HelpButton = speedButton("HelpButton", Panel3, {16, 144, 41, 41});
     setHint(HelpButton, QStringLiteral("Wyświetla\r\npomoc"));

@@ -4,9 +4,12 @@
 #include "suggestionjob.h"
 
 #include "engine/spellchecker.h"
+#include "platform/groupbox.h"
+#include "platform/listbox.h"
 #include "platform/messagebox.h"
 #include "platform/richeditcontrol.h"
 #include "platform/syscolor.h"
+#include "platform/wholelinesedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,12 +78,12 @@ TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
     Panel1->setFrameStyle(QFrame::Box | QFrame::Raised);
     Panel1->setGeometry(0, 0, 209, DesignHeight);
 
-    InfoMsg = new QGroupBox(Panel1);
+    InfoMsg = new platform::GroupBox(Panel1);
     InfoMsg->setObjectName(QStringLiteral("InfoMsg"));
     InfoMsg->setFont(captionFont);
     m_anchors->add(InfoMsg, {4, 1, 198, 66}, {209, DesignHeight}, akAll);
 
-    Misspelling = new QTextEdit(InfoMsg);
+    Misspelling = new platform::WholeLinesEdit(InfoMsg);
     Misspelling->setObjectName(QStringLiteral("Misspelling"));
     Misspelling->setFont(arial12);
     Misspelling->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,18 +92,16 @@ TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
     Misspelling->setAcceptRichText(false);
     m_anchors->add(Misspelling, {6, 13, 184, 47}, {198, 66}, akAll);
 
-    Label2 = new QGroupBox(Panel1);
+    Label2 = new platform::GroupBox(Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(captionFont);
     Label2->setTitle(QStringLiteral("&Propozycje"));
     Label2->setFocusPolicy(Qt::StrongFocus);
     m_anchors->add(Label2, {4, 68, 198, 172}, {209, DesignHeight}, akLeft | akRight | akBottom);
 
-    Variants = new QListWidget(Label2);
+    Variants = new platform::ListBox(15, Label2);
     Variants->setObjectName(QStringLiteral("Variants"));
     Variants->setFont(arial12);
-    Variants->setUniformItemSizes(true);
-    Variants->setStyleSheet(QStringLiteral("QListWidget::item { height: 15px; }"));
     m_anchors->add(Variants, {6, 13, 126, 129}, {198, 172}, akLeft | akTop | akBottom);
 
     const QSize label2Size(198, 172);

@@ -106,7 +106,7 @@ void TColorButton::showPalette()
         });
     }
     layout->addLayout(grid);
-    auto *other = new QPushButton(QStringLiteral("&Other"), popup);
+    auto *other = new QPushButton(QStringLiteral("&Inny kolor..."), popup);
     other->setObjectName(QStringLiteral("OtherButton"));
     connect(other, &QPushButton::clicked, this, [this, popup] {
         popup->close();

@@ -106,7 +106,8 @@ void TFilenameEdit::browse()
 void TFilenameEdit::setFileName(const QString &name)
 {
     setText(name);
-    setCursorPosition(0);
+    // A long path shows its end, where the file's name is.
+    setCursorPosition(static_cast<int>(name.size()));
 }
 
 void TFilenameEdit::resizeEvent(QResizeEvent *event)

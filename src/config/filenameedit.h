@@ -21,7 +21,7 @@ public:
 
     QToolButton *browseButton() const { return m_button; }
 
-    // Shows the start of a long name, as the edit shows a name it is given.
+    // Shows the end of a long path: the file's name, with as much of its folder as fits.
     void setFileName(const QString &name);
 
     // Dialog settings.

@@ -162,10 +162,12 @@ void TForm2::FormShow()
     CheckBox16->setChecked(s.SpeakerOnly);
     // 5. Ignored line prefixes.
     FirstCharEdit->setText(s.IgnoreLinePrefixes.text());
-    // 6. The tray double-click entry: tag 0 is entry 0, tags 2 to 4 entries 1 to 3.
+    // 6. The tray double-click entry: tag 0 is entry 0, tags 1 to 4 entries 0 to 3. Tag 1
+    // (the language submenu, which no entry stands for) shows "Kontroluj Schowek", which
+    // OK then stores, instead of an empty box.
     if (s.TrayDefaultItem == 0)
         ComboBox->setCurrentIndex(0);
-    else if (s.TrayDefaultItem >= 2 && s.TrayDefaultItem <= 4)
+    else if (s.TrayDefaultItem >= 1 && s.TrayDefaultItem <= 4)
         ComboBox->setCurrentIndex(s.TrayDefaultItem - 1);
     else
         ComboBox->setCurrentIndex(-1);

@@ -9,7 +9,10 @@
 
 #include "checkwin/checkwindow.h"
 #include "platform/bandgradient.h"
+#include "platform/groupbox.h"
+#include "platform/listbox.h"
 #include "platform/syscolor.h"
+#include "platform/wholelinesedit.h"
 #include "platform/windowsfont.h"
 
 #include <QGroupBox>
@@ -61,9 +64,8 @@ TColorButton *colorButton(QWidget *parent, const char *name, const QRect &place,
     return b;
 }
 
-QTextEdit *preview(QWidget *parent, const char *name, const QStringList &lines)
+QTextEdit *preview(QTextEdit *edit, const char *name, const QStringList &lines)
 {
-    auto *edit = new QTextEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setFont(platform::WindowsFont(QStringLiteral("Arial"), 12));
     edit->setAcceptRichText(false);
@@ -97,10 +99,12 @@ void selectAll(QTextEdit *edit)
     edit->setTextCursor(cursor);
 }
 
+// The selection collapses to the text's start, so that the view stays on the first
+// line, where "yor" is, at every size.
 void collapse(QTextEdit *edit)
 {
     QTextCursor cursor = edit->textCursor();
-    cursor.clearSelection();
+    cursor.setPosition(0);
     edit->setTextCursor(cursor);
 }
 
@@ -142,12 +146,13 @@ void TForm2::createAppearancePage()
                                QStringLiteral("Kolor\r\ntekstu"));
     PopBckGndColor = colorButton(TabSheet7, "PopBckGndColor", {13, 88, 40, 22}, clBtnFace,
                                  QStringLiteral("Kolor\r\ntła"));
-    InfoMsg = new QGroupBox(QStringLiteral("Nie ma w słowniku:"), TabSheet7);
+    InfoMsg = new platform::GroupBox(QStringLiteral("Nie ma w słowniku:"), TabSheet7);
     InfoMsg->setObjectName(QStringLiteral("InfoMsg"));
     InfoMsg->setGeometry(77, 17, 228, 65);
     InfoMsg->setFont(arial12);
+    // The misspelling box's preview shows whole lines, as the box does.
     Pop = preview(
-        InfoMsg, "Pop",
+        new platform::WholeLinesEdit(InfoMsg), "Pop",
         {QStringLiteral("Sorry, yor english is difficult to "), QStringLiteral("understand.")});
     Pop->setGeometry(6, 13, 211, 44);
     Pop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -166,7 +171,7 @@ void TForm2::createAppearancePage()
     RichPanel->setObjectName(QStringLiteral("RichPanel"));
     RichPanel->setGeometry(73, 8, 232, 105);
     RichPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Edit = preview(RichPanel, "Edit",
+    Edit = preview(new QTextEdit(RichPanel), "Edit",
                    {QStringLiteral("Sorry, yor english is difficult to "),
                     QStringLiteral("understand."),
                     QStringLiteral("Try to write it in german, perhaps I can "),
@@ -186,11 +191,11 @@ void TForm2::createAppearancePage()
                                  QStringLiteral("Kolor\r\nczcionki"));
     WyborBckGndColor = colorButton(TabSheet9, "WyborBckGndColor", {13, 80, 40, 22}, clBtnFace,
                                    QStringLiteral("Kolor\r\ntła"));
-    GroupBox1 = new QGroupBox(QStringLiteral("Propozycje"), TabSheet9);
+    GroupBox1 = new platform::GroupBox(QStringLiteral("Propozycje"), TabSheet9);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(149, 1, 132, 116);
     GroupBox1->setFont(arial12);
-    Wybor = new QListWidget(GroupBox1);
+    Wybor = new platform::ListBox(15, GroupBox1);
     Wybor->setObjectName(QStringLiteral("Wybor"));
     Wybor->setGeometry(6, 13, 115, 92);
     Wybor->setFont(arial12);

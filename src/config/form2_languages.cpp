@@ -1,6 +1,7 @@
 // The pages "Dostępne języki" and "Słownik użytkownika".
 #include "form2.h"
 
+#include "checklistbox.h"
 #include "formbuild.h"
 #include "pagecontrol.h"
 #include "simplecombo.h"
@@ -70,14 +71,17 @@ void TForm2::createLanguagesPage()
                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Label6 = formbuild::label(page, "Label6", {232, 16}, QStringLiteral("Wybrane języki: "));
     Label7 = formbuild::label(page, "Label7", {232, 32}, QStringLiteral("Zainstalowane języki: "));
-    CheckListBox = new QListWidget(page);
+    CheckListBox = new TCheckListBox(13, page);
     CheckListBox->setObjectName(QStringLiteral("CheckListBox"));
     CheckListBox->setGeometry(16, 48, 329, 121);
-    CheckListBox->setUniformItemSizes(true);
-    CheckListBox->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
     CheckListBox->installEventFilter(new CheckAllKeys(CheckListBox));
     connect(CheckListBox, &QListWidget::itemChanged, this, [this] { ClickCheck(); });
-    connect(CheckListBox, &QListWidget::currentRowChanged, this, [this] { CheckListBoxClick(); });
+    // A selected item shows its flag; the focus alone makes the first item current
+    // without selecting it, and shows none.
+    connect(CheckListBox, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!CheckListBox->selectedItems().isEmpty())
+            CheckListBoxClick();
+    });
 }
 
 void TForm2::createDictionaryPage()
@@ -195,7 +199,8 @@ void TForm2::ClickCheck()
 
 void TForm2::CheckListBoxClick()
 {
-    const int s = CheckListBox->currentRow();
+    const QList<QListWidgetItem *> selected = CheckListBox->selectedItems();
+    const int s = selected.isEmpty() ? -1 : CheckListBox->row(selected.constFirst());
     if (s < 0 || !m_resourceLib)
         return;
     const QString name = QStringLiteral("F") + QString::number(LanguageIds[s + 1]);

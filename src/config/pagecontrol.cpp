@@ -182,6 +182,12 @@ void TPageControl::paintEvent(QPaintEvent *)
                 tab.state |= QStyle::State_Selected;
             p.save();
             p.translate(0, place.y());
+            // A tab is drawn inside its place, as in a tab bar of its own; the selected
+            // one reaches over the page frame's edge only, to join the page. Some styles
+            // paint the selected tab's face further down, over the page's controls.
+            const int join = i == m_current ? FrameWidth : 0;
+            p.setClipRect(m_position == TabPosition::Top ? tab.rect.adjusted(0, 0, 0, join)
+                                                         : tab.rect.adjusted(0, -join, 0, 0));
             p.drawControl(QStyle::CE_TabBarTabShape, tab);
             p.drawControl(QStyle::CE_TabBarTabLabel, tab);
             p.restore();

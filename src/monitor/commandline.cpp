@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include <QLoggingCategory>
+
 #include <cstring>
 
 #ifndef ZORVIK_BUILD_VERSION
@@ -9,7 +11,7 @@
 namespace zorvik {
 namespace {
 const char *const UsageText =
-    "Usage: zorvik [--help | --version]\n"
+    "Usage: zorvik [--help | --version | --verbose]\n"
     "\n"
     "Zorvik, a resident spell checker with a Polish user interface. It starts hidden\n"
     "with a tray icon, watches the clipboard and checks the text that another program\n"
@@ -17,6 +19,8 @@ const char *const UsageText =
     "\n"
     "  -h, --help  print this help and exit\n"
     "  --version   print the version and exit\n"
+    "  --verbose   log what the program does (by default only warnings and errors;\n"
+    "              QT_LOGGING_RULES=\"zorvik.monitor.debug=true\" picks categories)\n"
     "\n"
     "The settings are kept in Zorvik.ini in the current folder. The installed command\n"
     "zorvik starts the program in $XDG_CONFIG_HOME/zorvik (~/.config/zorvik), so that it\n"
@@ -38,6 +42,22 @@ std::optional<int> HandleCommandLine(int argc, char **argv, std::FILE *out)
         }
     }
     return std::nullopt;
+}
+
+bool VerboseRequested(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--verbose") == 0)
+            return true;
+    }
+    return false;
+}
+
+void ConfigureLogging(bool verbose)
+{
+    QLoggingCategory::setFilterRules(verbose ? QStringLiteral("zorvik.*=true")
+                                             : QStringLiteral("zorvik.*.debug=false\n"
+                                                              "zorvik.*.info=false"));
 }
 
 } // namespace zorvik

@@ -110,6 +110,7 @@ int RunProgram(int argc, char **argv)
                    stderr);
         return 1;
     }
+    ConfigureLogging(VerboseRequested(argc, argv));
     // X11 or Wayland: the Qt platform is chosen before the application object exists.
     const platform::SessionKind session = platform::PrepareSession();
     // Message boxes need the application object, so it comes first.

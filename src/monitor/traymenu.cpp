@@ -49,7 +49,11 @@ public:
             return QProxyStyle::sizeFromContents(type, option, size, widget);
         if (item->menuItemType == QStyleOptionMenuItem::Separator)
             return {TextLeft, SeparatorHeight};
-        const QFontMetrics metrics(item->font);
+        // The default item is drawn bold, and measured so.
+        QFont font = item->font;
+        if (item->menuItemType == QStyleOptionMenuItem::DefaultItem)
+            font.setBold(true);
+        const QFontMetrics metrics(font);
         const int text =
             metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, item->text)
                 .width();
@@ -133,10 +137,7 @@ void TrayMenu::prepareItems()
     for (QAction *item : actions()) {
         if (item->isSeparator() || !item->isVisible())
             continue;
-        QFont measured = itemParams(item).Font;
-        // The default item is made bold by the menu itself when it measures.
-        if (item == defaultAction())
-            measured.setBold(false);
+        const QFont measured = itemParams(item).Font;
         if (item->font() != measured)
             item->setFont(measured);
     }

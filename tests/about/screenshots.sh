@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of the about box under Xvfb with the real fonts, in Polish:
+# Screenshots of the about box under Xvfb with a window manager, a tray host and the
+# real fonts, in Polish:
 # docs/images/about-info.png (the information view) and about-advert.png (an advert).
 # Usage: tests/about/screenshots.sh BUILD_DIR [OUTPUT_DIR]
 set -uo pipefail
@@ -11,6 +12,11 @@ case_name=about_screenshots
 source "$here/../e2e/lib.sh"
 unset LC_ALL LC_MESSAGES LC_NUMERIC LC_TIME
 export LANG=pl_PL.UTF-8
+openbox --sm-disable >"$root/openbox.log" 2>&1 &
+pids+=($!)
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 20 wm_up || fail "openbox did not start"
+start_tray
 
 # shot RUNCOUNT FILE: shows the box, waits until it is on screen, takes the window.
 shot() {

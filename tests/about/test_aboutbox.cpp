@@ -10,6 +10,7 @@
 #include "platform/helpfile.h"
 #include "platform/messagebox.h"
 #include "platform/shellopen.h"
+#include "support/groupframe.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -67,8 +68,6 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
         {"Bevel1", "Panel3", {22, 32, 209, 3}, ""},
         {"Bevel2", "Panel3", {7, 39, 240, 84}, ""},
         {"GroupBox1", "Panel3", {67, 127, 173, 67}, ""},
-        {"Label3", "GroupBox1", {16, 32, 121, 13}, ""},
-        {"Version", "GroupBox1", {16, 48, 145, 13}, ""},
         {"Label4", "Panel1", {225, 266, 39, 13}, ""},
         {"ReklamaGif", "Panel2", {2, 2, 253, 202}, ""},
         {"Reklama1", "Panel2", {2, 2, 0, 202}, ""},
@@ -84,7 +83,8 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
         EXPECT_EQ(control->geometry(), c.place);
         EXPECT_EQ(TAboutBox::hintOf(control), QString::fromUtf8(c.hint));
     }
-    // The e-mail link, Label1 and Label2 take the size of their text at their place.
+    // The e-mail link, Label1 and the author's lines take the size of their text at their
+    // place.
     EXPECT_EQ(box->ASLink1->pos(), QPoint(19, 265));
     EXPECT_EQ(box->ASLink1->parentWidget(), box->Panel1);
     EXPECT_EQ(TAboutBox::hintOf(box->ASLink1),
@@ -95,6 +95,17 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
     EXPECT_LT(box->ASLink1->geometry().right(), box->Label4->x());
     EXPECT_EQ(box->Label1->pos(), QPoint(12, 41));
     EXPECT_EQ(box->Label2->pos(), QPoint(16, 16));
+    EXPECT_EQ(box->Label3->pos(), QPoint(16, 32));
+    EXPECT_EQ(box->Version->pos(), QPoint(16, 48));
+    for (QLabel *l : {box->Label2, box->Label3, box->Version}) {
+        EXPECT_EQ(l->parentWidget(), box->GroupBox1);
+        EXPECT_EQ(l->size(), l->sizeHint()) << l->objectName().toStdString();
+    }
+    // The author's lines lie under the frame's top line and inside the frame.
+    test::expectControlsBelowFrame(qobject_cast<platform::GroupBox *>(box->GroupBox1));
+    for (QLabel *l : {box->Label2, box->Label3, box->Version})
+        EXPECT_LT(l->geometry().right(), box->GroupBox1->width() - 2)
+            << l->objectName().toStdString();
     // Stacking inside the central frame, from bottom to top.
     const QObjectList order = box->Panel2->children();
     EXPECT_LT(order.indexOf(box->ReklamaGif), order.indexOf(box->Reklama1));

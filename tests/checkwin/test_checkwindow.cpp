@@ -1,12 +1,16 @@
 // The check window's controls: names, parents, design places, hints, anchoring.
 #include "checkwin/checkwindow.h"
 
+#include "platform/wholelinesedit.h"
+#include "support/groupframe.h"
 #include "support/testenv.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -93,6 +97,43 @@ TEST(CheckWindow, AnchoredControlsFollowTheirParents)
     EXPECT_EQ(w.InfoMsg->width(), 135);
     EXPECT_EQ(w.Misspelling->width(), 121);
     EXPECT_EQ(w.TloPanel->x(), 146);
+}
+
+TEST(CheckWindow, ControlsLieBelowTheFramesAndTheBoxesShowWholeLinesAndRows)
+{
+    TCheckWindow w;
+    w.show();
+    w.InfoMsg->setTitle(QStringLiteral("Nie ma w słowni&ku:"));
+    for (int i = 0; i < 20; ++i)
+        w.Variants->addItem(QStringLiteral("propozycja %1").arg(i));
+    auto *box = qobject_cast<platform::WholeLinesEdit *>(w.Misspelling);
+    ASSERT_NE(box, nullptr);
+    box->setPlainText(QStringLiteral("Ala ma kota, a kot ma Alę i psa. ").repeated(8));
+    for (const bool oneWord : {false, true}) {
+        SCOPED_TRACE(oneWord ? "one word" : "several words");
+        if (oneWord)
+            w.EnterOneWordMode();
+        for (QGroupBox *group : {w.InfoMsg, w.Label2})
+            test::expectControlsBelowFrame(qobject_cast<platform::GroupBox *>(group));
+        // The list's view holds whole rows of 15 pixels, however high the list is.
+        EXPECT_EQ(w.Variants->viewport()->height() % 15, 0) << w.Variants->height();
+        EXPECT_GT(w.Variants->viewport()->height(), w.Variants->height() - 2 - 15);
+        // The box's view holds whole lines (no part of a further one), and every place
+        // the caret takes it to starts at a line.
+        const qreal line = box->lineHeight();
+        const int view = box->viewport()->height();
+        EXPECT_LT(view, 4 + (box->visibleLines() + 1) * line);
+        QTextCursor caret(box->document());
+        for (int step = 0; step < 12; ++step) {
+            caret.movePosition(QTextCursor::Down);
+            box->setTextCursor(caret);
+            const int top = box->verticalScrollBar()->value();
+            const qreal lines = top / line;
+            EXPECT_NEAR(lines, std::round(lines), 1.0 / line) << "view at " << top;
+            const QRect at = box->cursorRect();
+            EXPECT_TRUE(box->viewport()->rect().contains(at)) << "caret at " << at.top();
+        }
+    }
 }
 
 TEST(CheckWindow, HideEditorShrinksToThePanelAndTurnsTheArrow)

@@ -75,6 +75,9 @@ int main(int argc, char **argv)
     host.settings.Languages[6] = 1033;
     host.settings.TrayDefaultItem = 3;
     host.settings.SpellOptions = 2;
+    // A sound chosen from a folder of its own: the field shows its file's name.
+    host.settings.WordOkSound.setText(
+        QStringLiteral("/usr/share/sounds/zorvik/potwierdzenia/poprawny-wyraz.wav"));
 
     TForm2 dialog(host);
     dialog.show();

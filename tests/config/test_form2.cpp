@@ -407,14 +407,15 @@ TEST_F(Form2Test, FieldsWithoutControlsAreNeverWritten)
 
 TEST_F(Form2Test, TrayDoubleClickEntryMapsToTheMenuItemTag)
 {
-    // Stored tag -> entry shown -> tag written back by OK untouched.
+    // Stored tag -> entry shown -> tag written back by OK untouched. Tag 1 (the language
+    // submenu, which no entry stands for) shows the entry that OK then stores.
     const struct
     {
         int stored;
         int entry;
         int written;
     } cases[] = {
-        {0, 0, 0}, {1, -1, 0}, {2, 1, 2}, {3, 2, 3}, {4, 3, 4}, {5, -1, 0}, {255, -1, 0},
+        {0, 0, 0}, {1, 0, 0}, {2, 1, 2}, {3, 2, 3}, {4, 3, 4}, {5, -1, 0}, {255, -1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);

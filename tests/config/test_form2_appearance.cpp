@@ -7,6 +7,8 @@
 #include "config/pagecontrol.h"
 #include "config/spinbutton.h"
 #include "platform/syscolor.h"
+#include "platform/wholelinesedit.h"
+#include "support/groupframe.h"
 
 #include <QColorDialog>
 #include <QGroupBox>
@@ -126,6 +128,65 @@ TEST_F(Form2Test, SpinButtonHalvesStepTheSizeAndResizeThePreview)
     EXPECT_EQ(d.Wybor->font().pointSize(), 10);
 }
 
+TEST_F(Form2Test, PreviewsLieBelowTheirFramesAndYorStaysInViewAtEverySize)
+{
+    TForm2 &d = open();
+    d.PageControl1->setCurrentIndex(5);
+    for (int page : {0, 2}) {
+        d.PageControl2->setCurrentIndex(page);
+        expectControlsBelowFrame(
+            qobject_cast<platform::GroupBox *>(page ? d.GroupBox1 : d.InfoMsg));
+    }
+    d.PageControl2->setCurrentIndex(0);
+    // "yor" (from position 7) lies inside the view of the misspelling preview, which
+    // shows whole lines, from the smallest size to the largest.
+    for (int size = 6; size <= 11; ++size) {
+        SCOPED_TRACE(size);
+        while (d.PopFontSize->text().toInt() > size)
+            d.PopChangeSizeBottomClick();
+        while (d.PopFontSize->text().toInt() < size)
+            d.PopChangeSizeTopClick();
+        QTextCursor yor(d.Pop->document());
+        yor.setPosition(7);
+        const QRect start = d.Pop->cursorRect(yor);
+        yor.setPosition(10);
+        const QRect end = d.Pop->cursorRect(yor);
+        const QRect view = d.Pop->viewport()->rect();
+        EXPECT_TRUE(view.contains(start) && view.contains(end))
+            << "yor at " << start.top() << ".." << end.bottom() << ", the view " << view.height();
+        auto *pop = qobject_cast<platform::WholeLinesEdit *>(d.Pop);
+        ASSERT_NE(pop, nullptr);
+        EXPECT_LT(view.height(), 4 + (pop->visibleLines() + 1) * pop->lineHeight());
+    }
+}
+
+TEST_F(Form2Test, TheSelectedTabStaysInItsPlace)
+{
+    // The face of the selected tab ends at the page frame: the page's first rows below
+    // it are the page's, on both page controls (tabs above and tabs below the pages).
+    TForm2 &d = open();
+    for (TPageControl *pages : {d.PageControl1, d.PageControl2}) {
+        SCOPED_TRACE(pages->objectName().toStdString());
+        d.PageControl1->setCurrentIndex(pages == d.PageControl1 ? 0 : 5);
+        for (int tab : {0, 1}) {
+            pages->setCurrentIndex(tab);
+            const QImage image = pages->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect page = pages->pageRect();
+            const QRect face = pages->tabRect(tab);
+            const bool above = face.bottom() < page.top();
+            // Three rows of the page, 3 to 5 pixels inside its frame, under the tab, where
+            // no control lies.
+            for (int k = 3; k <= 5; ++k) {
+                const int y = above ? page.top() + k : page.bottom() - k;
+                const int x = face.center().x();
+                const QColor inside = image.pixelColor(x, y);
+                const QColor beside = image.pixelColor(page.right() - 3, y);
+                EXPECT_EQ(inside, beside) << "tab " << tab << " row " << y;
+            }
+        }
+    }
+}
+
 TEST_F(Form2Test, HoldingASpinHalfRepeatsAfterADelay)
 {
     TSpinButton spin;
@@ -240,14 +301,14 @@ TEST_F(Form2Test, ColourButtonPaletteAndColourDialog)
                       .arg(TColorButton::PaletteColors[i], 6, 16, QLatin1Char('0')));
     auto *other = popup->findChild<QPushButton *>(QStringLiteral("OtherButton"));
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->text(), QStringLiteral("&Other"));
+    EXPECT_EQ(other->text(), QStringLiteral("&Inny kolor..."));
     swatches[9]->click(); // 0xEFBF9F
     EXPECT_EQ(button.value(), 0xEFBF9Fu);
     EXPECT_EQ(button.color(), QColor(0x9F, 0xBF, 0xEF));
     EXPECT_EQ(changes, 2);
     QTRY_VERIFY_WITH_TIMEOUT(button.paletteWindow() == nullptr, 5000);
 
-    // "&Other": Qt's colour dialog, in Polish, with white custom colours; the colour
+    // "&Inny kolor...": Qt's colour dialog, in Polish, with white custom colours; the colour
     // chosen there is stored as an explicit colour.
     QString title;
     QTimer::singleShot(0, [&] {

@@ -3,6 +3,7 @@
 #include "form2fixture.h"
 
 #include "../engine/fakes.h"
+#include "config/checklistbox.h"
 #include "config/pagecontrol.h"
 #include "config/simplecombo.h"
 #include "config/userdictionaryfile.h"
@@ -13,6 +14,7 @@
 #include "platform/memocontrol.h"
 #include "platform/registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -168,6 +170,12 @@ TEST_F(LanguagesTest, SelectingALanguageShowsItsFlag)
     installPolishAndEnglish("");
     TForm2 &d = open();
     EXPECT_TRUE(d.Image1->pixmap().isNull()); // empty at opening
+    // The focus makes the first item current without selecting it: still no flag.
+    d.PageControl1->setCurrentIndex(3);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(d.CheckListBox, &focusIn);
+    EXPECT_EQ(d.CheckListBox->currentRow(), 0);
+    EXPECT_TRUE(d.Image1->pixmap().isNull());
     auto library = TResourceLibrary::load(QString::fromUtf16(ZorvikLibraryName));
     ASSERT_TRUE(library);
     for (int row : {42, 6, 0}) {
@@ -178,6 +186,36 @@ TEST_F(LanguagesTest, SelectingALanguageShowsItsFlag)
         EXPECT_EQ(d.Image1->pixmap().toImage().convertToFormat(expected.format()), expected) << row;
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LanguagesTest, CheckBoxesLieInTheirRowsAndThoseOfDisabledItemsAreGreyed)
+{
+    installPolishAndEnglish("");
+    host.settings.Languages[42] = 1045; // Polish: installed, checked
+    host.settings.Languages[37] = 1031; // German: not installed, checked
+    TForm2 &d = open();
+    d.PageControl1->setCurrentIndex(3);
+    auto *list = qobject_cast<TCheckListBox *>(d.CheckListBox);
+    ASSERT_NE(list, nullptr);
+    // The check box of each row as drawn, with the row in view.
+    const auto box = [list](int row) {
+        list->scrollToItem(list->item(row));
+        const QImage image =
+            list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return image.copy(list->checkRect(row));
+    };
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        const QRect item = list->visualItemRect(list->item(row));
+        EXPECT_EQ(item.height(), 13);
+        EXPECT_TRUE(item.contains(list->checkRect(row))) << "the check box sticks out of its row";
+    }
+    // Afrikaans (0) and Albanian (1) are not installed, English (6) is: unchecked; German
+    // (37, not installed) and Polish (42) are checked. A disabled item's box differs
+    // from an enabled one's in the same state, and equals another disabled one's.
+    EXPECT_NE(box(0), box(6));
+    EXPECT_NE(box(37), box(42));
+    EXPECT_EQ(box(0), box(1));
 }
 
 TEST_F(LanguagesTest, WithoutInstalledLanguagesNothingCanBeChosenAndNoFileIsMade)

@@ -78,10 +78,10 @@ answers || fail "no X server could be started"
 program=$bindir/zorvik
 # start_program LOGNAME: starts the program; its pid is in $started. A tray host is
 # started first unless the script set without_tray (a program without a tray says so
-# in a box).
+# in a box). The program logs what it does (--verbose): the cases wait on its lines.
 start_program() {
     [ -n "${tray:-}" ] || [ -n "${without_tray:-}" ] || start_tray
-    "$program" >"$root/$1.log" 2>&1 &
+    "$program" --verbose >"$root/$1.log" 2>&1 &
     started=$!
     pids+=("$started")
 }

@@ -123,6 +123,13 @@ xembed_menu)
     start_tray left
     export LANG=pl_PL.UTF-8
     offer_english_and_polish
+    if [ -n "${ZORVIK_SCREENSHOTS:-}" ]; then
+        # For the picture: under a window manager, with "Kontroluj Schowek" the default
+        # item, drawn bold.
+        openbox --sm-disable >"$root/openbox.log" 2>&1 &
+        pids+=($!)
+        put_bytes 18 0
+    fi
     start_in_tray
     wait_for 10 icon_is_coloured || fail "the active icon is not the coloured one"
 

@@ -22,13 +22,20 @@ struct ProgramRun
     QString err;
 };
 
-// The environment of a session: DISPLAY and QT_QPA_PLATFORM as given (empty: unset).
+// The environment of a session: DISPLAY and QT_QPA_PLATFORM as given (empty: unset), and
+// the logging rules (empty: none).
 ProgramRun runProgram(const QStringList &args, const QString &folder,
                       const QString &display = QStringLiteral(":99999"),
-                      const QString &platform = QStringLiteral("xcb"))
+                      const QString &platform = QStringLiteral("xcb"),
+                      const QString &loggingRules = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_LOGGING_CONF"));
+    if (loggingRules.isEmpty())
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    else
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
     // By default an X display that is not there: a program that opened one would fail.
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("DISPLAY"));
@@ -63,7 +70,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithoutTouchingAnything)
         SCOPED_TRACE(option);
         const ProgramRun help = runProgram({QLatin1String(option)}, folder.path());
         EXPECT_EQ(help.status, 0) << help.err.toStdString();
-        EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: zorvik [--help | --version]\n")))
+        EXPECT_TRUE(
+            help.out.startsWith(QStringLiteral("Usage: zorvik [--help | --version | --verbose]\n")))
             << help.out.toStdString();
         EXPECT_TRUE(help.out.contains(QStringLiteral("$XDG_CONFIG_HOME/zorvik")));
         EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
@@ -108,6 +116,35 @@ TEST(CommandLineTest, WithoutTheOptionsTheProgramStartsAsBefore)
         if (QLatin1String(c.lastLine).startsWith(QLatin1String("zorvik needs")))
             EXPECT_EQ(lines.size(), 1) << run.err.toStdString(); // nothing else is said
         EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "no Zorvik.ini";
+    }
+}
+
+TEST(CommandLineTest, OnlyWarningsAreLoggedUnlessVerboseOrTheRulesAskForMore)
+{
+    // The start logs the kind of session (an information line) before it fails to open
+    // the display that is not there (an error, always printed).
+    QTemporaryDir folder;
+    const QString sessionLine = QStringLiteral("zorvik.platform.session: session: ");
+    const struct
+    {
+        QStringList args;
+        QString rules;
+        bool logged;
+    } cases[] = {
+        {{}, {}, false},
+        {{QStringLiteral("--verbose")}, {}, true},
+        {{}, QStringLiteral("zorvik.platform.session.info=true"), true},
+        {{}, QStringLiteral("zorvik.monitor.debug=true"), false},
+        {{QStringLiteral("--verbose")}, QStringLiteral("zorvik.platform.*=false"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString() + " / " + c.rules.toStdString());
+        const ProgramRun run = runProgram(c.args, folder.path(), QStringLiteral(":99999"),
+                                           QStringLiteral("xcb"), c.rules);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.err.contains(sessionLine), c.logged) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("could not connect to display")))
+            << run.err.toStdString();
     }
 }
 

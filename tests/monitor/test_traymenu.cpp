@@ -133,6 +133,60 @@ TEST(TrayMenu, DefaultItemIsBold)
     EXPECT_TRUE(m.menu.stateOf(m.three) & TrayMenu::Default);
 }
 
+// The first and the last column of an area of a picture that hold a pixel other than
+// `background`; -1 when none does.
+static std::pair<int, int> inkColumns(const QImage &image, const QRect &area,
+                                      const QColor &background)
+{
+    int left = -1, right = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixel(x, y) != background.rgb()) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, right};
+}
+
+TEST(TrayMenu, TheBoldDefaultItemsTextLiesWhollyInsideTheMenu)
+{
+    // Each item in turn the default one, the longest too: its bold text is drawn whole,
+    // as wide as the same text drawn freely, and ends inside the item.
+    Menu m(25);
+    for (QAction *item : {m.one, m.three}) {
+        SCOPED_TRACE(item->text().toStdString());
+        m.menu.setDefaultAction(item);
+        const QImage image = render(m.menu);
+        const QRect place = m.menu.actionGeometry(item);
+        const QColor face = m.menu.itemParams(item).Color;
+        const QRect textArea(m.menu.pictureRect(item).right() + 2, place.top() + 1,
+                             place.right() - m.menu.pictureRect(item).right() - 2,
+                             place.height() - 2);
+        const auto [left, right] = inkColumns(image, textArea, face);
+        ASSERT_GE(left, 0) << "no text drawn";
+
+        QFont bold = m.menu.itemParams(item).Font;
+        ASSERT_TRUE(bold.bold());
+        QImage free(400, place.height(), QImage::Format_RGB32);
+        free.fill(face);
+        {
+            QPainter p(&free);
+            p.setFont(bold);
+            p.setPen(Qt::black);
+            p.drawText(free.rect().adjusted(10, 0, 0, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, item->text());
+        }
+        const auto [freeLeft, freeRight] = inkColumns(free, free.rect(), face);
+        EXPECT_EQ(right - left, freeRight - freeLeft) << "the text is cut";
+        EXPECT_LT(right, place.right() - 2) << "the text reaches the menu's edge";
+        EXPECT_LT(place.right(), image.width() - 2);
+    }
+}
+
 TEST(TrayMenu, TransparentColourLeavesOnlyThatColourOut)
 {
     QImage picture(4, 1, QImage::Format_ARGB32);
