@@ -470,7 +470,7 @@ TEST_F(ZorvikCheckTest, BadFilesAreReportedAndTheOthersStillChecked)
     QDir().mkpath(folder);
     const ToolRun r = box->check({"--lang", "en_US", "--list", missing, binary, folder, good});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, QStringLiteral("catt\n"));
+    EXPECT_EQ(r.out, good + QStringLiteral(":catt\n"));
     const QStringList err = r.errLines();
     ASSERT_EQ(err.size(), 3) << qPrintable(r.err);
     EXPECT_TRUE(err[0].contains(missing) && err[0].contains(QStringLiteral("no such file")));
@@ -743,9 +743,10 @@ TEST_F(ZorvikCheckTest, PipeAnswersEachLineWhileItsInputStaysOpen)
     // Reads until `until` has come, with a bounded wait.
     auto readAnswers = [&](const QByteArray &until) {
         QDeadlineTimer deadline(60000);
-        while (!got.contains(until) && !deadline.hasExpired())
+        while (!got.contains(until) && !deadline.hasExpired()) {
             p.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        got += p.readAllStandardOutput();
+            got += p.readAllStandardOutput();
+        }
         return got.contains(until);
     };
     ASSERT_TRUE(readAnswers("(but really Zorvik ")) << got.constData();
