@@ -56,7 +56,7 @@ public:
     bool start()
     {
         int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
             return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -218,6 +218,7 @@ int main(int argc, char **argv)
                         percentile(times[k][0], 0.9), times[k][1].size(),
                         percentile(times[k][1], 0.5), percentile(times[k][1], 0.9));
         }
+        std::fflush(stdout);
         const double median = percentile(times[0][0], 0.5);
         ok &= zorvik::bench::reportGoal(std::string(dict) +
                                             ": zorvik-check -a, a correct word once warm "
