@@ -106,8 +106,8 @@ private:
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         char buffer[4096];
         while (got.size() < end.size() || got.compare(got.size() - end.size(), end.size(), end)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 return false;
             pollfd p{m_out, POLLIN, 0};
@@ -157,7 +157,8 @@ std::vector<std::string> corpusWords(const std::string &file, size_t count)
 int main(int argc, char **argv)
 {
     signal(SIGPIPE, SIG_IGN);
-    const size_t count = std::max(50, std::atoi(std::getenv("WORDS") ? std::getenv("WORDS") : "1000"));
+    const size_t count =
+        std::max(50, std::atoi(std::getenv("WORDS") ? std::getenv("WORDS") : "1000"));
     const std::string build = argc > 1 ? fs::absolute(argv[1]).string() : ZORVIK_BINARY_DIR;
     const std::string check = build + "/bin/zorvik-check";
     char templ[] = "/tmp/zorvik-pipe-bench-XXXXXX";
@@ -207,10 +208,10 @@ int main(int argc, char **argv)
                 times[k][wrong ? 1 : 0].push_back(ms);
             }
         }
-        std::printf("%s: %zu distinct words of %s, one a line, answer time in ms once warm\n",
-                    dict, words.size() - WarmUp, file);
-        std::printf("  %-14s %8s %8s %8s   %8s %8s %8s\n", "", "correct", "median", "p90",
-                    "wrong", "median", "p90");
+        std::printf("%s: %zu distinct words of %s, one a line, answer time in ms once warm\n", dict,
+                    words.size() - WarmUp, file);
+        std::printf("  %-14s %8s %8s %8s   %8s %8s %8s\n", "", "correct", "median", "p90", "wrong",
+                    "median", "p90");
         const char *names[] = {"zorvik-check", "hunspell", "aspell"};
         for (size_t k = 0; k < pipes.size(); ++k) {
             std::printf("  %-14s %8zu %8.3f %8.3f   %8zu %8.3f %8.3f\n", names[k],

@@ -622,9 +622,9 @@ namespace {
 
 struct PipeCase
 {
-    QString input;            // one line, without its line end
-    QStringList answers;      // patterns of the answer lines, the empty line after them left out
-    bool command = false;     // a command: no answer and no empty line
+    QString input;        // one line, without its line end
+    QStringList answers;  // patterns of the answer lines, the empty line after them left out
+    bool command = false; // a command: no answer and no empty line
 };
 
 // Checks the pipe's output against the cases, line for line.
@@ -769,9 +769,10 @@ TEST_F(ZorvikCheckTest, PipeAnswerKindsAgreeWithHunspell)
     // without; "+" and "-" (affix and compound) count as correct.
     const QMap<QString, QStringList> words = {
         {"pl_PL",
-         {"kot", "kotami", "Zażółć", "gęślą", "najpiękniejszymi", "nieprzemakalny", "kotx",
-          "błendem", "żółwx", "qqqqqqqqq", "xzxzxzxzq", "zzżźźż", "Warszawa", "warszawa",
-          "ZUS", "państwo-miasto", "e-mail", "psy", "zajączek", "wziąść"}},
+         {"kot",      "kotami",   "Zażółć", "gęślą",          "najpiękniejszymi", "nieprzemakalny",
+          "kotx",     "błendem",  "żółwx",  "qqqqqqqqq",      "xzxzxzxzq",        "zzżźźż",
+          "Warszawa", "warszawa", "ZUS",    "państwo-miasto", "e-mail",           "psy",
+          "zajączek", "wziąść"}},
         {"en_US",
          {"cat", "cats", "walked", "unbelievable", "don't", "catt", "recieve", "qqqqqqqqq",
           "xzxzxzxzq", "London", "london", "NASA", "teh", "well-known"}},
@@ -793,13 +794,12 @@ TEST_F(ZorvikCheckTest, PipeAnswerKindsAgreeWithHunspell)
         // Options 0: words in capitals and with digits are checked, as hunspell checks them.
         const ToolRun ours = box->check({"-a", "-d", it.key(), "--options", "0"}, in);
         ASSERT_EQ(ours.exitCode, 0) << qPrintable(ours.err);
-        const ToolRun theirs = box->run(QStringLiteral("hunspell"),
-                                        {"-a", "-i", "utf-8", "-d", it.key()}, in);
+        const ToolRun theirs =
+            box->run(QStringLiteral("hunspell"), {"-a", "-i", "utf-8", "-d", it.key()}, in);
         ASSERT_EQ(theirs.exitCode, 0) << qPrintable(theirs.err);
-        EXPECT_EQ(kinds(ours.out), kinds(theirs.out))
-            << qPrintable(it.key()) << "\nzorvik-check:\n"
-            << qPrintable(ours.out) << "hunspell:\n"
-            << qPrintable(theirs.out);
+        EXPECT_EQ(kinds(ours.out), kinds(theirs.out)) << qPrintable(it.key()) << "\nzorvik-check:\n"
+                                                      << qPrintable(ours.out) << "hunspell:\n"
+                                                      << qPrintable(theirs.out);
     }
 }
 
@@ -807,19 +807,21 @@ TEST_F(ZorvikCheckTest, VersionLanguagesAndListsOfSeveralFiles)
 {
     ToolRun r = box->check({"-v"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                    "^@\\(#\\) International Ispell Version 3\\.2\\.06 \\(but really Zorvik "
-                    "[0-9.]+\\)\n$"))
-                    .match(r.out)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^@\\(#\\) International Ispell Version 3\\.2\\.06 \\(but really Zorvik "
+                           "[0-9.]+\\)\n$"))
+            .match(r.out)
+            .hasMatch())
         << qPrintable(r.out);
 
     r = box->check({"-D"});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     for (const char *start : {"pl_PL 1045 ", "en_US 1033 "}) {
         const QStringList lines = r.outLines();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const QString &l) { return l.startsWith(QLatin1String(start)); }))
+        EXPECT_TRUE(
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const QString &l) { return l.startsWith(QLatin1String(start)); }))
             << start << qPrintable(r.out);
     }
 

@@ -87,8 +87,9 @@ ParseResult parseArguments(const QStringList &args)
         } else if (name == QLatin1String("--options")) {
             const auto mask = parseOptionsMask(value);
             if (!mask)
-                return QStringLiteral("invalid --options mask '%1': give a number from 0 to 0x0FFF, "
-                                      "decimal or 0x hexadecimal")
+                return QStringLiteral(
+                           "invalid --options mask '%1': give a number from 0 to 0x0FFF, "
+                           "decimal or 0x hexadecimal")
                     .arg(value);
             o.optionsMask = *mask;
         } else if (name == QLatin1String("--html") || name == QLatin1String("-H")) {
@@ -133,14 +134,15 @@ ParseResult parseArguments(const QStringList &args)
             for (qsizetype k = 1; k < arg.size(); ++k) {
                 const QChar c = arg.at(k);
                 const QString name = QStringLiteral("-") + c;
-                const bool takesValue = QStringLiteral("dpi").contains(c) ||
-                                        IgnoredShortWithValue.contains(c);
+                const bool takesValue =
+                    QStringLiteral("dpi").contains(c) || IgnoredShortWithValue.contains(c);
                 if (takesValue) {
                     QString value = arg.mid(k + 1);
                     if (value.isEmpty()) {
                         if (i + 1 >= args.size())
-                            return {std::nullopt,
-                                    QStringLiteral("option %1 needs a value (see --help)").arg(name)};
+                            return {
+                                std::nullopt,
+                                QStringLiteral("option %1 needs a value (see --help)").arg(name)};
                         value = args.at(++i);
                     }
                     if (!IgnoredShortWithValue.contains(c)) {
@@ -166,8 +168,8 @@ ParseResult parseArguments(const QStringList &args)
         }
         static const QStringList withValue{"--lang", "--options", "--ignore-prefixes",
                                            "--user-dict", "--encoding"};
-        static const QStringList withoutValue{"--help",    "--version", "--list-languages",
-                                              "--html",    "--list",    "--json"};
+        static const QStringList withoutValue{"--help", "--version", "--list-languages",
+                                              "--html", "--list",    "--json"};
         QString value;
         if (withValue.contains(name)) {
             if (inlineValue) {

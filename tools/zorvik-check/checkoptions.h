@@ -31,7 +31,7 @@ struct CheckOptions
     bool help = false;
     bool version = false;       // -v, --version: the ispell-style version line
     bool listLanguages = false; // -D, --list-languages
-    QStringList files; // empty: standard input; "-" also means standard input
+    QStringList files;          // empty: standard input; "-" also means standard input
 };
 
 struct ParseResult

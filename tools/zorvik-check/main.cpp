@@ -135,8 +135,7 @@ int listLanguages()
     QByteArray out;
     for (const TLanguage id : ids) {
         const QString tag = platform::localeForLanguage(id);
-        out += (tag.isEmpty() ? QString::number(id)
-                              : QStringLiteral("%1 %2").arg(tag).arg(id))
+        out += (tag.isEmpty() ? QString::number(id) : QStringLiteral("%1 %2").arg(tag).arg(id))
                    .toUtf8();
         out += ' ';
         out += LanguageName(id).toUtf8();
@@ -198,8 +197,8 @@ int run(const QStringList &args)
     if (!o.userDict.isEmpty()) {
         const QFileInfo info(o.userDict);
         // In the pipe the words added go to it, so it is made when missing.
-        const bool missingIsFine = pipe && !info.exists() && !info.isSymLink() &&
-                                   QFileInfo(info.absolutePath()).isDir();
+        const bool missingIsFine =
+            pipe && !info.exists() && !info.isSymLink() && QFileInfo(info.absolutePath()).isDir();
         if (!missingIsFine && (!info.exists() || info.isDir() || !info.isReadable())) {
             message(
                 QStringLiteral("%1: user dictionary not found or not readable").arg(o.userDict));

@@ -165,8 +165,8 @@ bool PipeSession::answerText(const QString &text, qsizetype prefix)
         if (f.suggestions.isEmpty()) {
             line = "# " + f.word.toUtf8() + ' ' + offset;
         } else {
-            line = "& " + f.word.toUtf8() + ' ' + QByteArray::number(f.suggestions.size()) +
-                   ' ' + offset + ": " + f.suggestions.join(QLatin1String(", ")).toUtf8();
+            line = "& " + f.word.toUtf8() + ' ' + QByteArray::number(f.suggestions.size()) + ' ' +
+                   offset + ": " + f.suggestions.join(QLatin1String(", ")).toUtf8();
         }
         errors.push_back({f.position, f.length, line});
     });
