@@ -8,8 +8,9 @@
 // Each of the four is run ROUNDS times (default 15), in turns, after a warm-up; the
 // medians are compared. Wall-clock time and CPU time (user + system) are both given: on
 // a machine shared with other work the CPU time is the steadier measure of what a
-// process itself does, and the goal is judged on it.
-// Goal: process start, set-up and exit together at most 10 ms beyond the dictionary load.
+// process itself does.
+// No goal is set on the start: an editor keeps one zorvik-check -a for its session and
+// pays the start once (pipe_bench measures the answers of that pipe).
 //
 //   startup_bench [BUILD]   zorvik-check of another build folder (to compare two builds)
 
@@ -116,7 +117,6 @@ int main(int argc, char **argv)
     std::printf("%s on one word, against the dictionary load of a fresh process "
                 "(medians of %d rounds):\n",
                 (bin + "zorvik-check").c_str(), rounds);
-    bool ok = true;
     const std::string dictload = ZORVIK_BINARY_DIR "/bench/helpers/dictload";
     for (const char *name : {"pl_PL", "en_US"}) {
         const std::vector<std::string> check{bin + "zorvik-check", "--lang", name, "--list"};
@@ -153,11 +153,7 @@ int main(int argc, char **argv)
                     "%.1f ms CPU (zorvik-check --help), set-up and check %.1f ms wall, %.1f ms "
                     "CPU\n",
                     name, pw - lw, pc - lc, sw, sc, pw - lw - sw - nw, pc - lc - sc - nc);
-        ok &= zorvik::bench::reportGoal(std::string(name) +
-                                            ": start, set-up and exit beyond the dictionary "
-                                            "load (CPU ms)",
-                                        pc - lc, "<= 10", pc - lc <= 10);
     }
     fs::remove_all(tmp);
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -3,8 +3,10 @@
 #include "checkoptions.h"
 #include "consolehost.h"
 #include "inputtext.h"
+#include "pipemode.h"
 #include "support/testenv.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zorvik;
 using namespace zorvik::check;
@@ -438,7 +443,7 @@ TEST_F(ZorvikCheckTest, LanguageErrorsListTheRegisteredLanguages)
         {{"--lang", "xx_YY"}, {}, QStringLiteral("unknown language 'xx_YY'")},
         {{"--lang", "1041"}, {}, QStringLiteral("1041 ja_JP")},
         {{}, {{"LC_ALL", ""}, {"LANG", "ja_JP.UTF-8"}}, QStringLiteral("1041 ja_JP")},
-        {{}, {{"LC_ALL", "C.UTF-8"}}, QStringLiteral("no --lang given")},
+        {{}, {{"LC_ALL", "C.UTF-8"}}, QStringLiteral("choose one with --lang or -d")},
     };
     for (const Case &c : cases) {
         const ToolRun r = box->check(c.args, "text\n", c.env);
@@ -465,7 +470,7 @@ TEST_F(ZorvikCheckTest, BadFilesAreReportedAndTheOthersStillChecked)
     QDir().mkpath(folder);
     const ToolRun r = box->check({"--lang", "en_US", "--list", missing, binary, folder, good});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, QStringLiteral("catt\n"));
+    EXPECT_EQ(r.out, good + QStringLiteral(":catt\n"));
     const QStringList err = r.errLines();
     ASSERT_EQ(err.size(), 3) << qPrintable(r.err);
     EXPECT_TRUE(err[0].contains(missing) && err[0].contains(QStringLiteral("no such file")));
@@ -554,4 +559,282 @@ TEST_F(ZorvikCheckTest, HelpIsPrinted)
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("zorvik-check " ZORVIK_VERSION "\n"));
     EXPECT_TRUE(version.err.isEmpty()) << qPrintable(version.err);
+}
+
+// ------------------------------------------------------------------ ispell conventions
+
+TEST(ZorvikCheckOptionsTest, ShortOptionsAsIspellClientsPassThem)
+{
+    // As Emacs starts an ispell program, with hunspell's and aspell's spellings too.
+    ParseResult r = parseArguments({"-a", "-m", "-B", "-C", "-d", "pl_PL", "-p", "/tmp/u.dic",
+                                    "-iutf-8", "-H", "-T", "latin1", "-w", "ąę"});
+    ASSERT_TRUE(r.options) << qPrintable(r.error);
+    EXPECT_EQ(r.options->format, OutputFormat::Pipe);
+    EXPECT_EQ(r.options->languageArg, "pl_PL");
+    EXPECT_EQ(r.options->userDict, "/tmp/u.dic");
+    EXPECT_TRUE(r.options->html);
+    EXPECT_FALSE(r.options->ignorePrefixesGiven);
+    EXPECT_TRUE(r.options->files.isEmpty());
+
+    r = parseArguments({"-aBdpl_PL", "--encoding=UTF8"});
+    ASSERT_TRUE(r.options) << qPrintable(r.error);
+    EXPECT_EQ(r.options->format, OutputFormat::Pipe);
+    EXPECT_EQ(r.options->languageArg, "pl_PL");
+
+    EXPECT_TRUE(parseArguments({"-vv"}).options->version);
+    EXPECT_TRUE(parseArguments({"--version"}).options->version);
+    EXPECT_TRUE(parseArguments({"-D"}).options->listLanguages);
+    EXPECT_TRUE(parseArguments({"--list-languages"}).options->listLanguages);
+    EXPECT_EQ(parseArguments({"-l", "a.txt"}).options->format, OutputFormat::List);
+
+    const QList<QStringList> bad = {
+        {"-i", "latin2"}, {"-d"}, {"-q"}, {"-a", "a.txt"}, {"-p"}, {"--encoding=ascii"},
+    };
+    for (const QStringList &args : bad) {
+        const ParseResult b = parseArguments(args);
+        EXPECT_FALSE(b.options) << qPrintable(args.join(' '));
+        EXPECT_FALSE(b.error.isEmpty());
+    }
+}
+
+TEST(ZorvikCheckPipeTest, WordRunsAndCharacterOffsets)
+{
+    struct Case
+    {
+        QString text;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Zażółć gęślą, jaźń."), {"Zażółć", "gęślą", "jaźń"}},
+        {QStringLiteral("don't rock’n’roll 'quoted'"), {"don't", "rock’n’roll", "quoted"}},
+        {QStringLiteral("1990 abc1 e-mail"), {"abc1", "e", "mail"}},
+        {QStringLiteral("kot🙂pies 𝑥yz"), {"kot", "pies", "𝑥yz"}},
+        {QString(), {}},
+    };
+    for (const Case &c : cases) {
+        QStringList words;
+        for (const auto &[start, end] : wordSpans(c.text))
+            words << c.text.mid(start, end - start);
+        EXPECT_EQ(words, c.words) << qPrintable(c.text);
+    }
+    const QString emoji = QStringLiteral("🙂🙂 ż");
+    EXPECT_EQ(codePointsBefore(emoji, 5), 3);
+    EXPECT_EQ(codePointsBefore(emoji, 2), 1);
+}
+
+namespace {
+
+struct PipeCase
+{
+    QString input;        // one line, without its line end
+    QStringList answers;  // patterns of the answer lines, the empty line after them left out
+    bool command = false; // a command: no answer and no empty line
+};
+
+// Checks the pipe's output against the cases, line for line.
+void expectAnswers(const ToolRun &r, const QList<PipeCase> &cases)
+{
+    QStringList out = r.out.split(u'\n');
+    ASSERT_FALSE(out.isEmpty());
+    ASSERT_TRUE(out.takeFirst().startsWith(
+        QStringLiteral("@(#) International Ispell Version 3.2.06 (but really Zorvik ")))
+        << qPrintable(r.out);
+    EXPECT_EQ(out.takeLast(), QString()); // the output ends with its line end
+    qsizetype at = 0;
+    for (const PipeCase &c : cases) {
+        if (c.command)
+            continue;
+        QStringList expected = c.answers;
+        expected << QStringLiteral("^$");
+        for (const QString &pattern : expected) {
+            ASSERT_LT(at, out.size()) << "no answer for " << qPrintable(c.input);
+            const QRegularExpression re(pattern);
+            EXPECT_TRUE(re.match(out.at(at)).hasMatch())
+                << "line " << qPrintable(c.input) << ": " << qPrintable(out.at(at))
+                << " does not match " << qPrintable(pattern);
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, out.size()) << qPrintable(r.out);
+}
+
+QByteArray pipeInput(const QList<PipeCase> &cases)
+{
+    QByteArray in;
+    for (const PipeCase &c : cases)
+        in += c.input.toUtf8() + '\n';
+    return in;
+}
+
+} // namespace
+
+TEST_F(ZorvikCheckTest, PipeAnswersEachKindCommandAndOffset)
+{
+    const QString dict = box->path(QStringLiteral("pipe/words.dic"));
+    QDir().mkpath(QFileInfo(dict).absolutePath());
+    const QString star = QStringLiteral("^\\*$");
+    const QList<PipeCase> cases = {
+        // Correct words, a wrong one with suggestions; offsets count characters.
+        {QStringLiteral("Zażółć gęślą jaźń kotx"),
+         {star, star, star, QStringLiteral("^& kotx \\d+ 18: (.*, )?kot(, |$)")}},
+        // "^" protects the line and counts in the offset; an emoji is one character.
+        {QStringLiteral("^\U0001F642\U0001F642 żółwx"),
+         {QStringLiteral("^& żółwx \\d+ 4: (.*, )?żółw(, |$)")}},
+        {QStringLiteral("^*kot"), {star}},
+        {QStringLiteral("^!kotx"), {QStringLiteral("^& kotx \\d+ 2: ")}},
+        // A wrong word without suggestions.
+        {QStringLiteral("qqqqqqqqq"), {QStringLiteral("^# qqqqqqqqq 0$")}},
+        // Empty and blank lines: the empty line alone.
+        {QString(), {}},
+        {QStringLiteral("   "), {}},
+        // Added to the user dictionary, in lower case, for the session only.
+        {QStringLiteral("*Zorvikowy"), {}, true},
+        {QStringLiteral("&Zorvikowa"), {}, true},
+        {QStringLiteral("@ptakx"), {}, true},
+        {QStringLiteral("#"), {}, true},
+        {QStringLiteral("Zorvikowy zorvikowa ptakx"), {star, star, star}},
+        // Terse mode: only the wrong words.
+        {QStringLiteral("!"), {}, true},
+        {QStringLiteral("Ala ma kotx i psax"),
+         {QStringLiteral("^& kotx \\d+ 7: "), QStringLiteral("^& psax \\d+ 14: ")}},
+        {QStringLiteral("Ala ma kota"), {}},
+        {QStringLiteral("%"), {}, true},
+        {QStringLiteral("Ala"), {star}},
+        // TeX, nroff and formatter commands are accepted and change nothing.
+        {QStringLiteral("+"), {}, true},
+        {QStringLiteral("-"), {}, true},
+        {QStringLiteral("~tex"), {}, true},
+        {QStringLiteral("\\kot{kotx}"), {star, QStringLiteral("^& kotx \\d+ 5: ")}},
+    };
+    ToolRun r = box->check({"-a", "-m", "-B", "-d", "pl_PL", "-p", dict}, pipeInput(cases));
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.isEmpty()) << qPrintable(r.err);
+    expectAnswers(r, cases);
+    // The words added are in the user dictionary; the word accepted for the session is not.
+    const QStringList words = QString::fromUtf8(test::readFileBytes(dict)).split(u'\n');
+    EXPECT_TRUE(words.contains(QStringLiteral("Zorvikowy"))) << qPrintable(words.join(' '));
+    EXPECT_TRUE(words.contains(QStringLiteral("zorvikowa")));
+    EXPECT_FALSE(words.contains(QStringLiteral("ptakx")));
+    // And a new pipe knows them.
+    const QList<PipeCase> again = {{QStringLiteral("Zorvikowy zorvikowa ptakx"),
+                                    {star, star, QStringLiteral("^& ptakx \\d+ 20: ")}}};
+    r = box->check({"-a", "-d", "pl_PL", "-p", dict}, pipeInput(again));
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    expectAnswers(r, again);
+
+    // The checker's own findings have no answer of their own: a repeated word, missing
+    // and extra spaces are left out even when asked for, and quoted lines are checked.
+    const QList<PipeCase> findings = {
+        {QStringLiteral("to jest  jest.Ala"), {star, star, star, star}},
+        {QStringLiteral("> kotx"), {QStringLiteral("^& kotx \\d+ 2: ")}},
+    };
+    r = box->check({"-a", "-d", "pl_PL", "--options", "0x01FF"}, pipeInput(findings));
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    expectAnswers(r, findings);
+}
+
+TEST_F(ZorvikCheckTest, PipeAnswersEachLineWhileItsInputStaysOpen)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), box->path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), box->path(QStringLiteral("data")));
+    p.setProcessEnvironment(env);
+    p.start(test::buildPath(QStringLiteral("bin/zorvik-check")),
+            {"-a", "-d", "en_US", "-p", box->path(QStringLiteral("open.dic"))});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QByteArray got;
+    // Reads until `until` has come, with a bounded wait.
+    auto readAnswers = [&](const QByteArray &until) {
+        QDeadlineTimer deadline(60000);
+        while (!got.contains(until) && !deadline.hasExpired()) {
+            p.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+            got += p.readAllStandardOutput();
+        }
+        return got.contains(until);
+    };
+    ASSERT_TRUE(readAnswers("(but really Zorvik ")) << got.constData();
+    got.clear();
+    p.write("^The catt\n");
+    ASSERT_TRUE(readAnswers("\n\n")) << got.constData();
+    EXPECT_TRUE(got.startsWith("*\n& catt ")) << got.constData();
+    got.clear();
+    p.write("*catt\n^catt\n");
+    ASSERT_TRUE(readAnswers("\n\n")) << got.constData();
+    EXPECT_EQ(got, QByteArray("*\n\n"));
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+}
+
+TEST_F(ZorvikCheckTest, PipeAnswerKindsAgreeWithHunspell)
+{
+    // One word a line, as editors send them: correct, wrong with suggestions, wrong
+    // without; "+" and "-" (affix and compound) count as correct.
+    const QMap<QString, QStringList> words = {
+        {"pl_PL",
+         {"kot",      "kotami",   "Zażółć", "gęślą",          "najpiękniejszymi", "nieprzemakalny",
+          "kotx",     "błendem",  "żółwx",  "qqqqqqqqq",      "xzxzxzxzq",        "zzżźźż",
+          "Warszawa", "warszawa", "ZUS",    "państwo-miasto", "e-mail",           "psy",
+          "zajączek", "wziąść"}},
+        {"en_US",
+         {"cat", "cats", "walked", "unbelievable", "don't", "catt", "recieve", "qqqqqqqqq",
+          "xzxzxzxzq", "London", "london", "NASA", "teh", "well-known"}},
+    };
+    auto kinds = [](const QString &out) {
+        QStringList list;
+        for (const QString &line : out.split(u'\n')) {
+            if (line.isEmpty() || line.startsWith(QLatin1String("@(#)")))
+                continue;
+            const QChar c = line.at(0);
+            list << (c == u'+' || c == u'-' ? QStringLiteral("*") : QString(c));
+        }
+        return list;
+    };
+    for (auto it = words.begin(); it != words.end(); ++it) {
+        QByteArray in;
+        for (const QString &w : it.value())
+            in += '^' + w.toUtf8() + '\n';
+        // Options 0: words in capitals and with digits are checked, as hunspell checks them.
+        const ToolRun ours = box->check({"-a", "-d", it.key(), "--options", "0"}, in);
+        ASSERT_EQ(ours.exitCode, 0) << qPrintable(ours.err);
+        const ToolRun theirs =
+            box->run(QStringLiteral("hunspell"), {"-a", "-i", "utf-8", "-d", it.key()}, in);
+        ASSERT_EQ(theirs.exitCode, 0) << qPrintable(theirs.err);
+        EXPECT_EQ(kinds(ours.out), kinds(theirs.out)) << qPrintable(it.key()) << "\nzorvik-check:\n"
+                                                      << qPrintable(ours.out) << "hunspell:\n"
+                                                      << qPrintable(theirs.out);
+    }
+}
+
+TEST_F(ZorvikCheckTest, VersionLanguagesAndListsOfSeveralFiles)
+{
+    ToolRun r = box->check({"-v"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^@\\(#\\) International Ispell Version 3\\.2\\.06 \\(but really Zorvik "
+                           "[0-9.]+\\)\n$"))
+            .match(r.out)
+            .hasMatch())
+        << qPrintable(r.out);
+
+    r = box->check({"-D"});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    for (const char *start : {"pl_PL 1045 ", "en_US 1033 "}) {
+        const QStringList lines = r.outLines();
+        EXPECT_TRUE(
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const QString &l) { return l.startsWith(QLatin1String(start)); }))
+            << start << qPrintable(r.out);
+    }
+
+    const QString a = box->write(QStringLiteral("list/one.txt"), "A catt.\n");
+    const QString b = box->write(QStringLiteral("list/two.txt"), "Bad wrodz and dogg.\n");
+    r = box->check({"-d", "en_US", "-l", a, b});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_EQ(r.out, a + QStringLiteral(":catt\n") + b + QStringLiteral(":wrodz\n") + b +
+                         QStringLiteral(":dogg\n"));
+    r = box->check({"-d", "en_US", "-l", b});
+    EXPECT_EQ(r.out, QStringLiteral("wrodz\ndogg\n"));
 }

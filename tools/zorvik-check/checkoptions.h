@@ -15,7 +15,8 @@ enum class OutputFormat
 {
     Default,
     List,
-    Json
+    Json,
+    Pipe // -a: the ispell pipe protocol
 };
 
 struct CheckOptions
@@ -24,10 +25,13 @@ struct CheckOptions
     std::uint16_t optionsMask = DefaultSpellOptions.mask();
     bool html = false;
     QString ignorePrefixes = QStringLiteral(">|");
+    bool ignorePrefixesGiven = false;
     QString userDict; // --user-dict, empty when not given
     OutputFormat format = OutputFormat::Default;
     bool help = false;
-    QStringList files; // empty: standard input; "-" also means standard input
+    bool version = false;       // -v, --version: the ispell-style version line
+    bool listLanguages = false; // -D, --list-languages
+    QStringList files;          // empty: standard input; "-" also means standard input
 };
 
 struct ParseResult
@@ -37,7 +41,9 @@ struct ParseResult
 };
 
 // Parses the arguments after the program name. "--opt VALUE" and "--opt=VALUE" are
-// both accepted; "--" ends the options.
+// both accepted; "--" ends the options. Short options follow getopt: "-d pl_PL" or
+// "-dpl_PL", flags bundled ("-aB"); the flags that ispell clients pass and that mean
+// nothing here are accepted and ignored.
 ParseResult parseArguments(const QStringList &args);
 
 // "0x000F", "15", "0X0f": the mask, or empty when it is not a number of 0..0x0FFF.
@@ -53,6 +59,9 @@ TLanguage localeLanguage();
 
 // The text of --help.
 QString usageText();
+
+// The version line of -v, as ispell-compatible checkers print it.
+QString versionLine();
 
 // The longest --ignore-prefixes the program's settings hold.
 inline constexpr int MaxIgnorePrefixes = 7;

@@ -5,6 +5,7 @@
 #include "checkoptions.h"
 #include "inputtext.h"
 #include "output.h"
+#include "pipemode.h"
 #include "textcheck.h"
 
 #include "engine/langs.h"
@@ -63,13 +64,21 @@ bool isRegistered(const platform::Registry &registry, TLanguage language)
     return FindProofingTools(registry, language).keyOpened;
 }
 
+QList<TLanguage> registeredLanguageIds(const platform::Registry &registry)
+{
+    QList<TLanguage> ids;
+    for (const TLanguage id : LanguageIds) {
+        if (LanguageKeyExists(registry, id))
+            ids << id;
+    }
+    return ids;
+}
+
 QString registeredLanguages(const platform::Registry &registry)
 {
     QStringList list;
-    for (const TLanguage id : LanguageIds) {
-        if (LanguageKeyExists(registry, id))
-            list << describeLanguage(id);
-    }
+    for (const TLanguage id : registeredLanguageIds(registry))
+        list << describeLanguage(id);
     if (list.isEmpty())
         return QStringLiteral("no language is registered (run \"zorvik-proofing register\")");
     return QStringLiteral("registered: %1").arg(list.join(QLatin1String(", ")));
@@ -97,18 +106,63 @@ TLanguage chooseLanguage(const CheckOptions &o)
     }
     const TLanguage language = localeLanguage();
     if (language == 0) {
-        message(QStringLiteral("no --lang given and the locale names no language; %1")
+        message(QStringLiteral("no --lang given and the locale names no language; choose one "
+                               "with --lang or -d (a tag such as pl_PL or an identifier such "
+                               "as 1045); %1")
                     .arg(registeredLanguages(registry)));
         return 0;
     }
     if (!isRegistered(registry, language)) {
         message(QStringLiteral("no --lang given and the language of the locale, %1 (%2), is not "
-                               "registered; %3")
+                               "registered; choose one with --lang or -d (a tag such as pl_PL "
+                               "or an identifier such as 1045); %3")
                     .arg(describeLanguage(language), LanguageName(language),
                          registeredLanguages(registry)));
         return 0;
     }
     return language;
+}
+
+// -D: one registered language a line, "TAG ID NAME" (the tag left out when there is none).
+int listLanguages()
+{
+    const platform::Registry registry;
+    const QList<TLanguage> ids = registeredLanguageIds(registry);
+    if (ids.isEmpty()) {
+        message(registeredLanguages(registry));
+        return 2;
+    }
+    QByteArray out;
+    for (const TLanguage id : ids) {
+        const QString tag = platform::localeForLanguage(id);
+        out += (tag.isEmpty() ? QString::number(id) : QStringLiteral("%1 %2").arg(tag).arg(id))
+                   .toUtf8();
+        out += ' ';
+        out += LanguageName(id).toUtf8();
+        out += '\n';
+    }
+    writeOut(out);
+    return 0;
+}
+
+// -a: the ispell pipe protocol on standard input, answered line by line.
+int answerPipe(const RunSettings &settings)
+{
+    TextChecker checker(settings);
+    // The dictionary is loaded before the version line, so that a client sees its
+    // errors before it writes anything.
+    RunResult failure;
+    if (!checker.speller(failure)) {
+        message(failure.message);
+        return 2;
+    }
+    writeOut((versionLine() + u'\n').toUtf8());
+    std::fflush(stdout);
+    PipeSession session(checker, writeOut, message);
+    const bool finished = check::runPipe(session, 0, [] { std::fflush(stdout); });
+    if (!finished)
+        return 2;
+    return session.errorSeen() ? 2 : 0;
 }
 
 int run(const QStringList &args)
@@ -132,6 +186,13 @@ int run(const QStringList &args)
         writeOut(usageText().toUtf8());
         return 0;
     }
+    if (o.version) {
+        writeOut((versionLine() + u'\n').toUtf8());
+        return 0;
+    }
+    if (o.listLanguages)
+        return listLanguages();
+    const bool pipe = o.format == OutputFormat::Pipe;
 
     RunSettings settings;
     settings.language = chooseLanguage(o);
@@ -139,11 +200,15 @@ int run(const QStringList &args)
         return 2;
     settings.options = TSpellOptions(o.optionsMask);
     settings.html = o.html;
-    settings.ignorePrefixes = o.ignorePrefixes;
+    // The pipe's client chooses what to send: no line is passed over unless asked.
+    settings.ignorePrefixes = pipe && !o.ignorePrefixesGiven ? QString() : o.ignorePrefixes;
     settings.suggestions = o.format != OutputFormat::List;
     if (!o.userDict.isEmpty()) {
         const QFileInfo info(o.userDict);
-        if (!info.exists() || info.isDir() || !info.isReadable()) {
+        // In the pipe the words added go to it, so it is made when missing.
+        const bool missingIsFine =
+            pipe && !info.exists() && !info.isSymLink() && QFileInfo(info.absolutePath()).isDir();
+        if (!missingIsFine && (!info.exists() || info.isDir() || !info.isReadable())) {
             message(
                 QStringLiteral("%1: user dictionary not found or not readable").arg(o.userDict));
             return 2;
@@ -152,6 +217,8 @@ int run(const QStringList &args)
     }
 
     prepareChecker();
+    if (pipe)
+        return answerPipe(settings);
     const QStringList files = o.files.isEmpty() ? QStringList{QStringLiteral("-")} : o.files;
     bool error = false;
     bool found = false;
@@ -174,7 +241,12 @@ int run(const QStringList &args)
             checkText(std::move(input.text), settings, [&](const Finding &f, const QString &text) {
                 switch (o.format) {
                 case OutputFormat::List:
+                    // Several files: each word after its file's name, as grep -H does.
+                    if (files.size() > 1)
+                        writeOut(name.toUtf8() + ':');
                     writeOut(listLine(f));
+                    break;
+                case OutputFormat::Pipe:
                     break;
                 case OutputFormat::Default:
                 case OutputFormat::Json: {

@@ -16,59 +16,83 @@ void prepareChecker()
     UseCSAPISpellers();
 }
 
-RunResult checkText(QString text, const RunSettings &settings,
-                    const std::function<void(const Finding &, const QString &text)> &onFinding)
+TextChecker::TextChecker(const RunSettings &settings)
+    : m_settings(settings), m_host(std::make_unique<ConsoleHost>(settings.ignorePrefixes))
 {
-    RunResult result;
-    ConsoleHost host(settings.ignorePrefixes);
-    host.setWantSuggestions(settings.suggestions);
-
-    TSpellChecker checker(&host);
-    checker.Language = settings.language;
-    checker.Options = settings.options;
-    checker.HTMLSupport = settings.html;
-    checker.CustomDict = settings.customDict;
+    m_host->setWantSuggestions(settings.suggestions);
+    m_checker = std::make_unique<TSpellChecker>(m_host.get());
+    m_checker->Language = settings.language;
+    m_checker->Options = settings.options;
+    m_checker->HTMLSupport = settings.html;
+    m_checker->CustomDict = settings.customDict;
     // The program's spellers, with the reason kept when one cannot be made (the
     // checker swallows it and the run would just end).
-    QString spellerFailure;
-    checker.setSpellerFactory(
-        [&spellerFailure](TLanguage language, TSpellChecker *owner,
-                          TSpellOptions options) -> std::unique_ptr<TAbstractSpeller> {
+    m_checker->setSpellerFactory(
+        [this](TLanguage language, TSpellChecker *owner,
+               TSpellOptions options) -> std::unique_ptr<TAbstractSpeller> {
             try {
                 return std::make_unique<TCSAPISpeller>(language, owner, options);
             } catch (const ESpellError &e) {
-                spellerFailure = e.message();
+                m_spellerFailure = e.message();
                 throw;
             } catch (const std::exception &e) {
-                spellerFailure = QString::fromLocal8Bit(e.what());
+                m_spellerFailure = QString::fromLocal8Bit(e.what());
                 throw;
             }
         });
-    host.attach(&checker);
+    m_host->attach(m_checker.get());
+}
 
+TextChecker::~TextChecker() = default;
+
+bool TextChecker::outcomeOf(RunResult &result) const
+{
+    if (!m_host->information().isEmpty() || m_host->terminationRequested()) {
+        result.outcome = RunOutcome::SpellerMissing;
+        result.message = m_host->information().isEmpty()
+                             ? QStringLiteral("the speller asked to stop")
+                             : m_host->information();
+        return true;
+    }
+    if (!m_spellerFailure.isEmpty()) {
+        result.outcome = RunOutcome::SpellerFailed;
+        result.message = m_spellerFailure;
+        return true;
+    }
+    return false;
+}
+
+TAbstractSpeller *TextChecker::speller(RunResult &failure)
+{
+    TAbstractSpeller *s = m_checker->speller();
+    if (!s || s->language() != m_settings.language) {
+        // The checker makes its speller for the first chunk it checks: one letter will do.
+        failure = check(QStringLiteral("a"), [](const Finding &, const QString &) {});
+        s = m_checker->speller();
+    }
+    if (failure.outcome != RunOutcome::Finished)
+        return nullptr;
+    if (!s || s->disabled()) {
+        failure.outcome = RunOutcome::SpellerFailed;
+        failure.message = QStringLiteral("no speller for language %1").arg(m_settings.language);
+        return nullptr;
+    }
+    return s;
+}
+
+RunResult TextChecker::check(QString text, const FindingHandler &onFinding)
+{
+    RunResult result;
+    ConsoleHost &host = *m_host;
+    TSpellChecker &checker = *m_checker;
     platform::MemoControl edit(std::move(text));
-    auto outcomeOf = [&]() {
-        if (!host.information().isEmpty() || host.terminationRequested()) {
-            result.outcome = RunOutcome::SpellerMissing;
-            result.message = host.information().isEmpty()
-                                 ? QStringLiteral("the speller asked to stop")
-                                 : host.information();
-            return true;
-        }
-        if (!spellerFailure.isEmpty()) {
-            result.outcome = RunOutcome::SpellerFailed;
-            result.message = spellerFailure;
-            return true;
-        }
-        return false;
-    };
 
     host.startRun();
     std::int32_t lastEmptyAt = -1;
     try {
         checker.Check(&edit);
         for (;;) {
-            if (outcomeOf())
+            if (outcomeOf(result))
                 break;
             if (host.closed())
                 break;
@@ -105,12 +129,21 @@ RunResult checkText(QString text, const RunSettings &settings,
             checker.ContinueCheck();
         }
     } catch (const ESpellError &e) {
-        if (!outcomeOf()) {
+        if (!outcomeOf(result)) {
             result.outcome = RunOutcome::EngineError;
             result.message = e.message();
         }
     }
+    // A run that ended early leaves the checker in it: the next text starts afresh.
+    if (!host.closed())
+        checker.FinishCheck();
     return result;
+}
+
+RunResult checkText(QString text, const RunSettings &settings, const FindingHandler &onFinding)
+{
+    TextChecker checker(settings);
+    return checker.check(std::move(text), onFinding);
 }
 
 } // namespace zorvik::check

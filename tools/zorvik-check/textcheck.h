@@ -10,6 +10,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+namespace zorvik {
+class TAbstractSpeller;
+class TSpellChecker;
+} // namespace zorvik
 
 namespace zorvik::check {
 
@@ -49,10 +55,39 @@ struct RunResult
     int findings = 0;
 };
 
-// Checks `text` (line ends already single carriage returns) and calls `onFinding` for
-// each finding in text order, with the text the positions refer to.
-RunResult checkText(QString text, const RunSettings &settings,
-                    const std::function<void(const Finding &, const QString &text)> &onFinding);
+using FindingHandler = std::function<void(const Finding &, const QString &text)>;
+
+class ConsoleHost;
+
+// One checker and its speller kept for many texts: the dictionary is loaded at the first
+// check and stays loaded, the words added or ignored stay so until the checker goes.
+class TextChecker
+{
+public:
+    explicit TextChecker(const RunSettings &settings);
+    ~TextChecker();
+    TextChecker(const TextChecker &) = delete;
+    TextChecker &operator=(const TextChecker &) = delete;
+
+    // Checks `text` (line ends already single carriage returns) and calls `onFinding` for
+    // each finding in text order, with the text the positions refer to.
+    RunResult check(QString text, const FindingHandler &onFinding);
+
+    // The speller of the language, made (and its dictionary loaded) when there is none
+    // yet; a message and nullptr when it cannot be used.
+    TAbstractSpeller *speller(RunResult &failure);
+
+private:
+    bool outcomeOf(RunResult &result) const;
+
+    RunSettings m_settings;
+    std::unique_ptr<ConsoleHost> m_host;
+    std::unique_ptr<TSpellChecker> m_checker;
+    QString m_spellerFailure;
+};
+
+// One text with a checker of its own.
+RunResult checkText(QString text, const RunSettings &settings, const FindingHandler &onFinding);
 
 // Once per process: the edit classes the checker accepts.
 void prepareChecker();
