@@ -348,6 +348,9 @@ void X11Clipboard::chunkArrived()
     }
     m_lastType = reply->type;
     r.data.append(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
+    // An owner that goes on handing over parts is not waited for: the time runs while
+    // it is silent.
+    m_deadline->start(ReadTimeoutMs);
 }
 
 void X11Clipboard::stepDone(bool ok, const QByteArray &data)

@@ -3,8 +3,9 @@
 // The X11 CLIPBOARD selection read on a connection of our own, without ever waiting in
 // the event loop: XFixes tells of each new owner, and its content is read step by step
 // (targets, our mark, the secret hint, the text, INCR transfers included) as the
-// owner's answers come in. A copy is given 5 s in all; a newer copy abandons the read
-// of the one before. Each content read is handed over with a change notice.
+// owner's answers come in. A silent owner is given 5 s in all for one copy (an INCR
+// transfer that goes on part by part is not cut); a newer copy abandons the read of
+// the one before. Each content read is handed over with a change notice.
 // Writing stays with QClipboard, whose owner window this class only learns.
 
 #include "platform/clipboard.h"
@@ -40,7 +41,8 @@ public:
     // selections are the program's own from now on.
     void learnOwnOwner();
 
-    // The longest wait for one copy, in all its steps.
+    // The longest wait for one copy, in all its steps; each part of an INCR transfer
+    // starts it anew.
     static constexpr int ReadTimeoutMs = 5000;
     // More than any text the program checks, in any encoding; a larger one is not read.
     static constexpr qint64 MaxTextBytes = 256 * 1024 * 1024;

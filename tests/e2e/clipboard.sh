@@ -273,8 +273,9 @@ huge_copy)
     rss() { awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$pid/status"; }
     before=$(rss)
     yes 'Ala ma kota, a kot ma Alę.' | head -c 100000000 >"$root/huge.txt"
-    copy "$root/huge.txt"
-    rm -f "$root/huge.txt"
+    # Not read back here: xclip serves one large transfer at a time.
+    xclip -selection clipboard -i -quiet <"$root/huge.txt" >/dev/null 2>&1 &
+    pids+=($!)
     wait_for 60 logged zorvik "is too large to check" || fail "the huge copy was not refused"
     given_back() { (($(rss) < before + 40)); }
     wait_for 20 given_back || fail "$(rss) MB resident after the huge copy, $before MB before"
