@@ -199,9 +199,9 @@ copies_during_run)
             wait_for 20 passed_over || fail "the $kind copy was not passed over as ${reason[$kind]}"
             keys $end
             wait_for 20 window_gone || fail "the run did not end ($kind, $end)"
+            holds_$kind || fail "the $kind copy was overwritten after $end: $(targets | tr '\n' ' ')"
             not_written() { (($(times_logged "not written back") > refused)); }
             wait_for 20 not_written || fail "no word of the write-back left out ($kind, $end)"
-            holds_$kind || fail "the $kind copy was overwritten after $end: $(targets | tr '\n' ' ')"
         done
     done
     end_program
