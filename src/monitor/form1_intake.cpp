@@ -32,12 +32,25 @@ qsizetype longestLine(const QString &text)
     }
     return longest;
 }
+
+// A text from which on the memory it used is handed back to the system once it is freed.
+constexpr qsizetype LargeText = 1024 * 1024;
 } // namespace
 
 void TForm1::WMDrawClipboard()
 {
     // Taken first, whatever is done with it, so that the clipboard layer keeps no text.
     const platform::Clipboard::Content content = m_clipboard->content();
+    // The memory of a large text goes back to the system once the text is freed.
+    struct ReturnMemoryLater
+    {
+        bool large;
+        ~ReturnMemoryLater()
+        {
+            if (large)
+                QTimer::singleShot(0, [] { platform::ReturnFreedMemory(); });
+        }
+    } returnMemory{content.value.size() > LargeText};
     if (SkipNextNotice) {
         SkipNextNotice = false;
         qCDebug(lcMonitor, "clipboard notice: the first, dropped");
@@ -74,8 +87,6 @@ void TForm1::WMDrawClipboard()
                     .arg(MaxTextLength)
                     .arg(MaxLineLength),
                 QSystemTrayIcon::Information);
-        // The text's memory, freed on return, goes back to the system.
-        QTimer::singleShot(0, this, [] { platform::ReturnFreedMemory(); });
         return;
     }
     qCDebug(lcMonitor, "clipboard notice: a text of %lld characters taken",
