@@ -17,7 +17,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config ccache \
 	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \
 	man-db groff-base bsdextrautils time manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl \
 	desktop-file-utils emacs-nox \
-	libwayland-dev libwayland-bin qt6-wayland sway xwayland weston wl-clipboard wtype x11-xserver-utils
+	libwayland-dev libwayland-bin qt6-wayland sway xwayland weston wl-clipboard wtype x11-xserver-utils \
+	libxcb1-dev libxcb-xfixes0-dev python3-xlib
 
 .PHONY: all deps configure build test bench run sanitize fuzz clean install uninstall
 

@@ -5,16 +5,22 @@
 #include "suggestionjob.h"
 
 #include "engine/spellchecker.h"
+#include "platform/clipboard.h"
 #include "platform/richeditcontrol.h"
 #include "platform/syscolor.h"
 
 #include <QGroupBox>
 #include <QListWidget>
 #include <QTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
 namespace zorvik {
+namespace {
+// A text from which on the memory of a finished run is handed back to the system.
+constexpr int LargeText = 1024 * 1024;
+} // namespace
 
 // The run.
 
@@ -54,6 +60,9 @@ void TCheckWindow::retireChecker()
     QTimer::singleShot(0, this, [this, old, job = m_suggestions->current()]() mutable {
         job.waitForFinished();
         std::erase_if(m_retired, [old](const auto &c) { return c.get() == old; });
+        // What the run of a large text used goes back to the system.
+        if (m_retired.empty() && RichEdit1->document()->characterCount() > LargeText)
+            platform::ReturnFreedMemory();
     });
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zorvik::platform {
 class Clipboard;
@@ -177,6 +178,8 @@ private:
 
     std::unique_ptr<DictionaryPreload> m_preload;
     platform::Clipboard *m_clipboard = nullptr;
+    // The stamp of the clipboard content the run took; none for a text from elsewhere.
+    std::optional<quint64> m_takenStamp;
     bool m_hintsEnabled = true;
     bool m_terminationRequested = false;
     bool m_settingsLoaded = false; // LoadConf has run once: later calls are reloads

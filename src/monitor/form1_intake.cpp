@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace zorvik {
 namespace {
@@ -31,10 +32,25 @@ qsizetype longestLine(const QString &text)
     }
     return longest;
 }
+
+// A text from which on the memory it used is handed back to the system once it is freed.
+constexpr qsizetype LargeText = 1024 * 1024;
 } // namespace
 
 void TForm1::WMDrawClipboard()
 {
+    // Taken first, whatever is done with it, so that the clipboard layer keeps no text.
+    const platform::Clipboard::Content content = m_clipboard->content();
+    // The memory of a large text goes back to the system once the text is freed.
+    struct ReturnMemoryLater
+    {
+        bool large;
+        ~ReturnMemoryLater()
+        {
+            if (large)
+                QTimer::singleShot(0, [] { platform::ReturnFreedMemory(); });
+        }
+    } returnMemory{content.value.size() > LargeText};
     if (SkipNextNotice) {
         SkipNextNotice = false;
         qCDebug(lcMonitor, "clipboard notice: the first, dropped");
@@ -45,18 +61,20 @@ void TForm1::WMDrawClipboard()
                 DialogOpen ? "a dialog is open" : "watching is off");
         return;
     }
-    const platform::Clipboard::Content content = m_clipboard->content();
-    // Our own writes, what a password manager marks secret and what is not text are
-    // never taken, counted or shown.
-    if (content.ours || content.secret || !content.text || content.value.isEmpty()) {
+    // Our own writes, what a password manager marks secret and what is not text (a file
+    // list is not, whatever text it also offers) are never taken, counted or shown.
+    if (content.ours || content.secret || content.files || !content.text ||
+        content.value.isEmpty()) {
         qCDebug(lcMonitor, "clipboard notice: passed over (%s)",
                 content.ours     ? "our own write"
                 : content.secret ? "marked secret"
+                : content.files  ? "a file list"
                 : !content.text  ? "not text"
                                  : "empty");
         return;
     }
     if (content.value.size() > MaxTextLength || longestLine(content.value) > MaxLineLength) {
+        const qsizetype longest = longestLine(content.value);
         qCWarning(lcMonitor, "clipboard: a text of %lld characters is too large to check",
                   static_cast<long long>(content.value.size()));
         if (TrayIcon)
@@ -65,7 +83,7 @@ void TForm1::WMDrawClipboard()
                 QStringLiteral("Skopiowany tekst jest zbyt duży, aby go sprawdzić "
                                "(%1 znaków w tekście lub w jednym wierszu; najwięcej %2 w "
                                "tekście i %3 w wierszu).")
-                    .arg(std::max(content.value.size(), longestLine(content.value)))
+                    .arg(std::max(content.value.size(), longest))
                     .arg(MaxTextLength)
                     .arg(MaxLineLength),
                 QSystemTrayIcon::Information);
@@ -73,6 +91,7 @@ void TForm1::WMDrawClipboard()
     }
     qCDebug(lcMonitor, "clipboard notice: a text of %lld characters taken",
             static_cast<long long>(content.value.size()));
+    m_takenStamp = content.stamp;
     NewText(content.value);
 }
 
@@ -152,6 +171,12 @@ int TForm1::ClassifyWords(const QString &text)
 
 void TForm1::setClipboardText(const QString &text)
 {
+    // Another program's copy made while the text was checked is never overwritten.
+    if (m_takenStamp && !m_clipboard->holds(*m_takenStamp)) {
+        qCInfo(lcMonitor, "clipboard: not written back: another program has copied since "
+                          "the text was taken");
+        return;
+    }
     m_clipboard->setText(text);
 }
 

@@ -2,12 +2,14 @@
 
 #include "platform/session.h"
 #include "platform/waylandclipboard.h"
+#include "platform/x11clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeData>
 
+#include <malloc.h>
 #include <unistd.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSession)
@@ -20,6 +22,15 @@ Clipboard::Clipboard(QObject *parent)
 {
 }
 
+bool Clipboard::offersFileList(const QList<QByteArray> &types)
+{
+    for (const char *fileList : FileListFormats)
+        for (const QByteArray &type : types)
+            if (type.compare(fileList, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
 void Clipboard::watch()
 {
     if (m_watch != Watch::None)
@@ -30,7 +41,11 @@ void Clipboard::watch()
             m_wayland = wayland;
             m_watch = Watch::DataControl;
             qCInfo(lcSession, "clipboard: watched through Wayland data-control");
-            connect(m_wayland, &WaylandClipboard::changed, this, &Clipboard::changed);
+            connect(m_wayland, &WaylandClipboard::changed, this, [this] {
+                if (!m_wayland->content().ours)
+                    ++m_foreign;
+                emit changed();
+            });
             return; // the first notice comes once the selection is read
         }
         delete wayland;
@@ -41,26 +56,58 @@ void Clipboard::watch()
                   qUtf8Printable(m_focusOnlyReason));
     } else {
         m_watch = Watch::X11;
+        if (QGuiApplication::platformName() == u"xcb") {
+            auto *x11 = new X11Clipboard(m_ownMark, this);
+            QString why;
+            if (x11->start(&why)) {
+                m_x11 = x11;
+                connect(m_x11, &X11Clipboard::changed, this, &Clipboard::changed);
+                emit changed(); // for what the clipboard holds now, which is not read
+                return;
+            }
+            delete x11;
+            qCWarning(lcSession, "clipboard: %s; read through Qt, which waits for its owner",
+                      qUtf8Printable(why));
+        }
     }
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { emit changed(); });
+            &Clipboard::qtClipboardChanged);
     emit changed();
 }
 
-Clipboard::Content Clipboard::content() const
+void Clipboard::qtClipboardChanged()
 {
-    if (m_wayland)
-        return m_wayland->content();
-    Content c;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!mime)
-        return c;
-    c.ours = mime->data(QString::fromLatin1(OwnerFormat)) == m_ownMark;
-    c.secret = mime->data(QString::fromLatin1(SecretHintFormat)).trimmed() == "secret";
-    c.text = mime->hasText();
-    if (c.text && !c.secret)
-        c.value = mime->text();
+    if (!mime || mime->data(QString::fromLatin1(OwnerFormat)) != m_ownMark)
+        ++m_foreign;
+    emit changed();
+}
+
+Clipboard::Content Clipboard::content()
+{
+    if (m_x11)
+        return m_x11->take();
+    Content c;
+    if (m_wayland)
+        c = m_wayland->content();
+    else if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) {
+        c.ours = mime->data(QString::fromLatin1(OwnerFormat)) == m_ownMark;
+        QList<QByteArray> types;
+        for (const QString &format : mime->formats())
+            types.append(format.toUtf8());
+        c.files = offersFileList(types);
+        c.secret = mime->data(QString::fromLatin1(SecretHintFormat)).trimmed() == "secret";
+        c.text = mime->hasText();
+        if (c.text && !c.secret && !c.files)
+            c.value = mime->text();
+    }
+    c.stamp = m_foreign;
     return c;
+}
+
+bool Clipboard::holds(quint64 stamp)
+{
+    return (m_x11 ? m_x11->foreignChanges() : m_foreign) == stamp;
 }
 
 void Clipboard::setText(const QString &text)
@@ -71,6 +118,13 @@ void Clipboard::setText(const QString &text)
     mime->setText(text);
     mime->setData(QString::fromLatin1(OwnerFormat), m_ownMark);
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    if (m_x11)
+        m_x11->learnOwnOwner();
+}
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 } // namespace zorvik::platform

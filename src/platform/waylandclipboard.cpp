@@ -71,9 +71,10 @@ void WaylandClipboard::readSelection()
     m_reading = {};
     const QByteArray textType = WaylandClipboard::textType(types);
     m_reading.text = !textType.isEmpty();
+    m_reading.files = Clipboard::offersFileList(types); // not a text: its text is not read
 
     auto readText = [this, textType] {
-        if (!m_reading.text)
+        if (!m_reading.text || m_reading.files)
             return publish(m_reading);
         read(textType, MaxTextBytes, [this, textType](const QByteArray &bytes) {
             m_reading.value = decodeText(textType, bytes);

@@ -26,6 +26,17 @@ keys() {
     xdotool windowfocus --sync "$w" key --delay 250 "$@" || fail "cannot send $* to the window"
 }
 logged() { grep -qF -- "$2" "$root/$1.log"; }
+times_logged() { grep -cF -- "$1" "$root/zorvik.log"; } # in the program's log
+# own MODE FILE [NAME]: one of the misbehaving owners of xowner.py takes the clipboard;
+# its log is owner-NAME.log (NAME is MODE unless given)
+own() {
+    local log=$root/owner-${3:-$1}.log
+    /usr/bin/python3 "$here/xowner.py" "$1" "$2" >"$log" 2>&1 &
+    pids+=($!)
+    wait_for 10 grep -q '^owning' "$log" || fail "the $1 owner did not take the clipboard"
+}
+# data_requests NAME: how many requests other than for the targets the owner got
+data_requests() { grep '^request' "$root/owner-$1.log" | grep -vc '^request TARGETS$'; }
 # end_program: ends the program in order, so that the record is saved
 end_program() {
     kill -TERM "$pid"
@@ -148,6 +159,127 @@ secret)
     end_program
     [ "$(count_of 844)" = 0 ] || fail "ClipboardChangeCount is $(count_of 844), expected 0"
     grep -q 'Hasło' "$root/zorvik.log" && fail "the secret reached the log"
+    ;;
+
+copies_during_run)
+    # Another program's copy made while a text is checked (an image, a password, a file
+    # manager's files) is passed over, and neither the write-back at the end of the run
+    # nor the one-word Change overwrites it. A file list is not a text, whatever text
+    # it also offers.
+    put_bytes 7 1 # CopyAllWhenDone
+    start_checker
+    printf 'Hasło błendem' >"$root/secret.txt"
+    printf '/tmp/Dokument z błendem.txt' >"$root/path.txt"
+    convert -size 4x4 xc:red "$root/red.png" || fail "no picture to copy"
+    targets() { xclip -selection clipboard -o -t TARGETS 2>/dev/null; }
+    holds_image() { targets | grep -qx image/png; }
+    holds_secret() { clipboard_is "Hasło błendem"; }
+    holds_files() { targets | grep -qx text/uri-list; }
+    declare -A reason=([image]="not text" [secret]="marked secret" [files]="a file list")
+    texts=0
+    for kind in image secret files; do
+        for end in Escape Return; do
+            if [ $end = Escape ]; then copy_text "Ala ma błendem i $kind."; else copy_text "błendem"; fi
+            texts=$((texts + 1))
+            wait_for 20 window_shown || fail "no window for the text ($kind, $end)"
+            passed=$(times_logged "clipboard notice: passed over (${reason[$kind]})")
+            refused=$(times_logged "not written back")
+            case $kind in
+            image)
+                xclip -selection clipboard -t image/png -i "$root/red.png" &
+                pids+=($!)
+                ;;
+            secret)
+                "$clipcopy" --secret "$root/secret.txt" >>"$root/clipcopy.log" 2>&1 &
+                pids+=($!)
+                ;;
+            files) own files "$root/path.txt" ;;
+            esac
+            passed_over() { (($(times_logged "clipboard notice: passed over (${reason[$kind]})") > passed)); }
+            wait_for 20 passed_over || fail "the $kind copy was not passed over as ${reason[$kind]}"
+            keys $end
+            wait_for 20 window_gone || fail "the run did not end ($kind, $end)"
+            holds_$kind || fail "the $kind copy was overwritten after $end: $(targets | tr '\n' ' ')"
+            not_written() { (($(times_logged "not written back") > refused)); }
+            wait_for 20 not_written || fail "no word of the write-back left out ($kind, $end)"
+        done
+    done
+    end_program
+    [ "$(count_of 844)" = "$texts" ] || fail "ClipboardChangeCount is $(count_of 844), expected $texts"
+    ! grep -q 'Hasło' "$root/zorvik.log" || fail "the secret reached the log"
+    ;;
+
+secret_races)
+    # Owners that hide a secret: a second owner takes the clipboard between the targets
+    # and the text and offers the text marked secret; an owner offers the hint and does
+    # not hand it over. Neither text is shown, counted or logged, at any log level.
+    export QT_LOGGING_RULES='*.debug=true'
+    start_checker
+    printf 'Hasło błendem' >"$root/secret.txt"
+    for mode in switch nohint; do
+        secrets=$(times_logged "passed over (marked secret)")
+        own $mode "$root/secret.txt"
+        more_secrets() { (($(times_logged "passed over (marked secret)") > secrets)); }
+        wait_for 20 more_secrets || fail "the $mode owner's text was not passed over as secret"
+        window_gone || fail "the window opened for the $mode owner's secret"
+    done
+    end_program
+    [ "$(count_of 844)" = 0 ] || fail "ClipboardChangeCount is $(count_of 844), expected 0"
+    ! grep -q 'Hasło' "$root/zorvik.log" || fail "the secret reached the log"
+    ;;
+
+silent_owner)
+    # An owner that names its targets and never hands over any data: the window stays
+    # responsive while the read waits, the copy is given up after one request, a newer
+    # copy is taken at once, and SIGTERM ends the program while a read waits.
+    export QT_LOGGING_RULES='zorvik.*.debug=true'
+    start_checker
+    printf 'Ala ma kota.' >"$root/silent.txt"
+    copy_text "Ala ma błendem."
+    wait_for 20 window_shown || fail "no window for the text"
+    asked() { (($(data_requests "$1") >= 1)); }
+    own silent "$root/silent.txt" silent1
+    wait_for 20 asked silent1 || fail "the program asked the silent owner for nothing"
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the window while a read waited"
+    [ "$(data_requests silent1)" = 1 ] || fail "Esc waited for $(data_requests silent1) requests to the silent owner"
+    wait_for 20 logged zorvik "did not hand over its mark within 5 s" || fail "the silent owner's copy was not given up"
+    [ "$(data_requests silent1)" = 1 ] || fail "the silent owner was asked again after the copy was given up"
+    # A newer copy while a read waits is taken at once.
+    own silent "$root/silent.txt" silent2
+    wait_for 20 asked silent2 || fail "the program asked the second silent owner for nothing"
+    copy_text "Kot xyzqw."
+    wait_for 20 window_shown || fail "the newer copy opened no window"
+    [ "$(data_requests silent2)" = 1 ] || fail "the newer copy waited for $(data_requests silent2) requests"
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the window"
+    # SIGTERM while a read waits.
+    own silent "$root/silent.txt" silent3
+    wait_for 20 asked silent3 || fail "the program asked the third silent owner for nothing"
+    started_at=$(date +%s%N)
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the program did not end"
+    took=$((($(date +%s%N) - started_at) / 1000000))
+    echo "SIGTERM while a read waited: ended after $took ms"
+    [ "$(data_requests silent3)" = 1 ] || fail "the program ended after $(data_requests silent3) requests to the owner"
+    ((took < 3000)) || fail "SIGTERM took $took ms"
+    ;;
+
+huge_copy)
+    # A 100 MB copy is refused as too large, and its memory goes back to the system.
+    start_checker
+    copy_text "Ala ma kota."
+    wait_for 20 logged zorvik "characters taken" || fail "the first copy was not taken"
+    rss() { awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$pid/status"; }
+    before=$(rss)
+    yes 'Ala ma kota, a kot ma Alę.' | head -c 100000000 >"$root/huge.txt"
+    # Not read back here: xclip serves one large transfer at a time.
+    xclip -selection clipboard -i -quiet <"$root/huge.txt" >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for 60 logged zorvik "is too large to check" || fail "the huge copy was not refused"
+    given_back() { (($(rss) < before + 40)); }
+    wait_for 20 given_back || fail "$(rss) MB resident after the huge copy, $before MB before"
+    echo "resident: $before MB before, $(rss) MB after the refused copy"
     ;;
 
 screenshots)

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QUrl>
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -20,6 +21,32 @@ namespace {
 void copy(const QString &text)
 {
     QApplication::clipboard()->setText(text);
+}
+
+// A file manager's copy: the file list with its path as text too.
+void copyFileList()
+{
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/Dokument z błendem.txt"))});
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"),
+                  "copy\nfile:///tmp/Dokument%20z%20b%C5%82endem.txt");
+    mime->setText(QStringLiteral("/tmp/Dokument z błendem.txt"));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void copySecret()
+{
+    auto *mime = new QMimeData;
+    mime->setText(QStringLiteral("hasło błendem"));
+    mime->setData(QString::fromLatin1(platform::Clipboard::SecretHintFormat), "secret");
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void copyImage()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QApplication::clipboard()->setImage(image);
 }
 } // namespace
 
@@ -87,19 +114,9 @@ TEST_F(IntakeTest, DroppedNoticesAreNeitherCountedNorSignalled)
          [] { copy(QStringLiteral("Ala ma błendem.")); }},
         {"dialog open", [&] { form->DialogOpen = true; },
          [] { copy(QStringLiteral("Ala ma błendem.")); }},
-        {"secret", [] {},
-         [] {
-             auto *mime = new QMimeData;
-             mime->setText(QStringLiteral("hasło błendem"));
-             mime->setData(QString::fromLatin1(platform::Clipboard::SecretHintFormat), "secret");
-             QApplication::clipboard()->setMimeData(mime);
-         }},
-        {"image alone", [] {},
-         [] {
-             QImage image(4, 4, QImage::Format_RGB32);
-             image.fill(Qt::red);
-             QApplication::clipboard()->setImage(image);
-         }},
+        {"secret", [] {}, copySecret},
+        {"image alone", [] {}, copyImage},
+        {"file list with its paths as text", [] {}, copyFileList},
         {"our own write", [] {},
          [&] { form->clipboard()->setText(QStringLiteral("Ala ma błendem.")); }},
         {"blanks only", [] {}, [] { copy(QStringLiteral(" \n ")); }},
@@ -201,6 +218,44 @@ TEST_F(IntakeTest, WriteBackKeepsWatchingOff)
     form->CancelButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Ala ma błendem."));
     EXPECT_FALSE(form->Settings.MonitorClipboard);
+}
+
+// Another program's copy made while a text is checked (passed over: an image, a secret, a
+// file list) is never overwritten, neither by the write-back at the end of the run nor
+// by the one-word Change.
+TEST_F(IntakeTest, WriteBackLeavesALaterCopyAlone)
+{
+    form->Settings.CopyAllWhenDone = true;
+    const QClipboard *clipboard = QApplication::clipboard();
+    const struct
+    {
+        const char *name;
+        void (*copyIt)();
+        std::function<bool()> holdsIt;
+    } laterCopies[] = {
+        {"image", copyImage, [&] { return clipboard->mimeData()->hasImage(); }},
+        {"secret", copySecret, [&] { return clipboard->text() == QStringLiteral("hasło błendem"); }},
+        {"file list", copyFileList, [&] { return clipboard->mimeData()->hasUrls(); }},
+    };
+    unsigned texts = 0;
+    for (const auto &later : laterCopies) {
+        for (bool oneWord : {false, true}) {
+            SCOPED_TRACE(std::string(later.name) + (oneWord ? ", one word" : ", several"));
+            copy(oneWord ? QStringLiteral("błendem") : QStringLiteral("Ala ma błendem."));
+            ++texts;
+            form->waitForSuggestions();
+            ASSERT_TRUE(form->isVisible());
+            later.copyIt();
+            EXPECT_TRUE(form->isVisible());
+            if (oneWord)
+                form->ChangeButtonClick();
+            else
+                form->CancelButtonClick();
+            EXPECT_TRUE(ended());
+            EXPECT_TRUE(later.holdsIt());
+            EXPECT_EQ(counted(), texts);
+        }
+    }
 }
 
 // A new copy during a visible run replaces it; a blank one closes the window, and the
