@@ -48,7 +48,8 @@ void TForm1::WMDrawClipboard()
     const platform::Clipboard::Content content = m_clipboard->content();
     // Our own writes, what a password manager marks secret and what is not text are
     // never taken, counted or shown.
-    if (content.ours || content.secret || !content.text || content.value.isEmpty()) {
+    if (content.ours || content.secret || !content.text ||
+        (content.value.isEmpty() && !content.tooLarge)) {
         qCDebug(lcMonitor, "clipboard notice: passed over (%s)",
                 content.ours     ? "our own write"
                 : content.secret ? "marked secret"
@@ -56,16 +57,22 @@ void TForm1::WMDrawClipboard()
                                  : "empty");
         return;
     }
-    if (content.value.size() > MaxTextLength || longestLine(content.value) > MaxLineLength) {
-        qCWarning(lcMonitor, "clipboard: a text of %lld characters is too large to check",
-                  static_cast<long long>(content.value.size()));
+    if (content.tooLarge || content.value.size() > MaxTextLength ||
+        longestLine(content.value) > MaxLineLength) {
+        qCWarning(lcMonitor, "clipboard: a text of %s characters is too large to check",
+                  content.tooLarge ? "too many"
+                                   : qUtf8Printable(QString::number(content.value.size())));
+        // A text too large to be read has more than the most taken.
         if (TrayIcon)
             TrayIcon->showMessage(
                 QStringLiteral("Zorvik"),
                 QStringLiteral("Skopiowany tekst jest zbyt duży, aby go sprawdzić "
                                "(%1 znaków w tekście lub w jednym wierszu; najwięcej %2 w "
                                "tekście i %3 w wierszu).")
-                    .arg(std::max(content.value.size(), longestLine(content.value)))
+                    .arg(content.tooLarge
+                             ? QStringLiteral("ponad %1").arg(MaxTextLength)
+                             : QString::number(
+                                   std::max(content.value.size(), longestLine(content.value))))
                     .arg(MaxTextLength)
                     .arg(MaxLineLength),
                 QSystemTrayIcon::Information);

@@ -31,6 +31,8 @@ void Clipboard::watch()
             m_watch = Watch::DataControl;
             qCInfo(lcSession, "clipboard: watched through Wayland data-control");
             connect(m_wayland, &WaylandClipboard::changed, this, &Clipboard::changed);
+            connect(m_wayland, &WaylandClipboard::watchingChanged, this,
+                    &Clipboard::setCanWatch);
             return; // the first notice comes once the selection is read
         }
         delete wayland;
@@ -45,6 +47,15 @@ void Clipboard::watch()
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             [this] { emit changed(); });
     emit changed();
+}
+
+void Clipboard::setCanWatch(bool canWatch)
+{
+    if (canWatch == m_canWatch)
+        return;
+    m_canWatch = canWatch;
+    qCInfo(lcSession, "clipboard: %s", canWatch ? "watched again" : "cannot be watched");
+    emit canWatchChanged(canWatch);
 }
 
 Clipboard::Content Clipboard::content() const

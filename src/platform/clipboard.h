@@ -24,6 +24,7 @@ public:
         bool text = false;   // it offers text (an image alone or a file list does not)
         bool secret = false; // a password manager marked it secret
         bool ours = false;   // this program put it there
+        bool tooLarge = false; // a text larger than the program reads: `value` is empty
         QString value;       // the text, when `text`
     };
 
@@ -46,6 +47,9 @@ public:
     // Why the Wayland clipboard is watched with focus only.
     QString focusOnlyReason() const { return m_focusOnlyReason; }
     Content content() const;
+    // Changes can be seen now; false while the clipboard cannot be watched (a lost
+    // Wayland connection that is being made again).
+    bool canWatch() const { return m_canWatch; }
     // Puts the text on the clipboard, marked as the program's own.
     void setText(const QString &text);
 
@@ -56,11 +60,15 @@ public:
 signals:
     // The clipboard-change notice.
     void changed();
+    void canWatchChanged(bool canWatch);
 
 private:
+    void setCanWatch(bool canWatch);
+
     QByteArray m_ownMark;
     Watch m_watch = Watch::None;
     QString m_focusOnlyReason;
+    bool m_canWatch = true;
     WaylandClipboard *m_wayland = nullptr;
 };
 
