@@ -10,6 +10,7 @@
 
 #include "engine/langs.h"
 #include "platform/bandgradient.h"
+#include "platform/clipboard.h"
 #include "platform/messagebox.h"
 #include "platform/resourcelibrary.h"
 #include "platform/syscolor.h"

@@ -73,6 +73,8 @@ struct DataControl::Private
     // Set by the events, acted on once the dispatch has returned: the connection is
     // never torn down, nor the selection read, from inside libwayland's dispatch.
     bool selectionDirty = false;
+    bool firstSelection = false; // no selection event yet on this connection
+    bool onlyFirst = false;      // the events since the last notice: that one alone
     bool ended = false;
 
     // Keeping the connection alive.
@@ -161,6 +163,8 @@ void DataControl::Private::selectionEvent(void *data, zwlr_data_control_device_v
             d->selection = std::move(offer);
     // An offer that no selection named is of no use: only the newest one counts.
     d->announced.clear();
+    d->onlyFirst = d->firstSelection && !d->selectionDirty;
+    d->firstSelection = false;
     d->selectionDirty = true;
 }
 
@@ -225,6 +229,7 @@ bool DataControl::Private::connect(QString *why)
         teardown();
         return false;
     }
+    firstSelection = true;
     device = zwlr_data_control_manager_v1_get_data_device(manager, seat);
     zwlr_data_control_device_v1_add_listener(device, &deviceListener, this);
     const int fd = wl_display_get_fd(display);
@@ -317,7 +322,7 @@ void DataControl::Private::afterDispatch()
     flush();
     if (selectionDirty && usable()) {
         selectionDirty = false;
-        emit q->selectionChanged();
+        emit q->selectionChanged(onlyFirst);
     }
 }
 
@@ -351,7 +356,7 @@ void DataControl::Private::teardown()
     announced.clear();
     selection.reset();
     source.reset();
-    selectionDirty = ended = false;
+    selectionDirty = firstSelection = onlyFirst = ended = false;
     if (ping)
         wl_callback_destroy(ping);
     ping = nullptr;

@@ -60,8 +60,9 @@ public:
     void setSelection(const Representations &representations);
 
 signals:
-    // A new selection, or none; a burst of them gives one notice for the last.
-    void selectionChanged();
+    // A new selection, or none; a burst of them gives one notice for the last. `first`:
+    // only the selection that the compositor announces to a new connection.
+    void selectionChanged(bool first);
     // The connection was lost (false) or made again (true).
     void connectionChanged(bool connected);
 

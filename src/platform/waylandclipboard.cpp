@@ -30,14 +30,14 @@ WaylandClipboard::WaylandClipboard(QByteArray ownMark, QObject *parent)
             &WaylandClipboard::connectionChanged);
 }
 
-// Copies made while the connection was lost were not seen; the content found on its
-// return is known without being announced as a new copy, as at the start.
+// Copies made while the connection was lost were not seen; the content that a new
+// connection finds is known without being announced as a new copy, as at the start.
 void WaylandClipboard::connectionChanged(bool connected)
 {
     delete m_reader;
     m_reader = nullptr;
     m_reading = {};
-    m_quiet = connected;
+    m_reconnected = m_reconnected || connected;
     emit watchingChanged(connected);
 }
 
@@ -76,10 +76,11 @@ void WaylandClipboard::setText(const QString &text)
 // A new selection: our mark first (our own write is not read further), then the secret
 // hint (a secret's text is never read), then the text; the notice comes when all that
 // is known. A newer selection abandons the reading of the one before.
-void WaylandClipboard::readSelection()
+void WaylandClipboard::readSelection(bool first)
 {
     delete m_reader;
     m_reader = nullptr;
+    m_quiet = first && m_reconnected;
     const QList<QByteArray> types = m_control->selectionTypes();
     m_reading = {};
     const QByteArray textType = WaylandClipboard::textType(types);

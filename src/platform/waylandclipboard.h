@@ -47,7 +47,7 @@ signals:
 
 private:
     using Step = std::function<void(const QByteArray &)>;
-    void readSelection();
+    void readSelection(bool first);
     // Reads the selection as `type`; `then` with all of it, `cutOff` (when given) when
     // it has more than `maxBytes`; otherwise an empty content is published.
     void read(const QByteArray &type, qint64 maxBytes, Step then,
@@ -60,7 +60,8 @@ private:
     Clipboard::Content m_content; // of the last notice
     Clipboard::Content m_reading; // of the selection being read
     PipeReader *m_reader = nullptr;
-    bool m_quiet = false; // the next content is taken in without a notice
+    bool m_reconnected = false; // the connection was made again at least once
+    bool m_quiet = false;       // the content being read is taken in without a notice
 };
 
 } // namespace zorvik::platform
