@@ -232,6 +232,13 @@ bool DataControl::Private::connect(QString *why)
     firstSelection = true;
     device = zwlr_data_control_manager_v1_get_data_device(manager, seat);
     zwlr_data_control_device_v1_add_listener(device, &deviceListener, this);
+    // A compositor may end the watch as soon as it is asked for: that is no connection.
+    if (!roundtrip(timing.connectWaitMs) || ended) {
+        *why = ended ? QStringLiteral("the compositor ended the clipboard watch")
+                     : QStringLiteral("the compositor does not answer");
+        teardown();
+        return false;
+    }
     const int fd = wl_display_get_fd(display);
     readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, q);
     QObject::connect(readNotifier, &QSocketNotifier::activated, q, [this] { dispatch(); });
@@ -240,6 +247,9 @@ bool DataControl::Private::connect(QString *why)
     QObject::connect(writeNotifier, &QSocketNotifier::activated, q, [this] { flush(); });
     flush();
     pingTimer->start(timing.pingIntervalMs);
+    // The selection that came with the round trip is announced from the event loop.
+    if (selectionDirty)
+        QTimer::singleShot(0, q, [this] { afterDispatch(); });
     return true;
 }
 

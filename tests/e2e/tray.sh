@@ -279,8 +279,16 @@ xembed_not_watching)
     wait_for 20 log_has 'tray: the clipboard is not watched' || fail "the lost watch did not reach the tray"
     log_has 'tray hint: Zorvik - Status: Schowek nie jest śledzony$' || fail "the hint does not say that the clipboard is not watched"
     wait_for 10 icon_has_sign || fail "the icon shows no sign"
-    xdotool mousemove --window "$icon" 6 6
-    wait_for 10 has_popups 1 || fail "no hint over the icon"
+    # The hint comes when the mouse rests over the icon after a move.
+    hinted() {
+        local try
+        for try in 1 2 3 4; do
+            xdotool mousemove --window "$icon" $((4 + try)) 6
+            wait_for 4 has_popups 1 && return 0
+        done
+        return 1
+    }
+    hinted || fail "no hint over the icon"
     hint=$(popups | head -n1)
     eval "$(geometry "$hint")"
     ((WIDTH > active_width)) || fail "the hint did not change to the longer text ($active_width -> $WIDTH)"
