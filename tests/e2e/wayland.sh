@@ -199,8 +199,8 @@ sway_not_text)
 
 sway_flood | sway_many_types)
     # A burst that may overflow the program's connection to the compositor: 1000 copies
-    # at once, or two copies of 3000 types each. The watch goes on or comes back, and the
-    # next copy is checked.
+    # of a correct word at once, or two copies of 3000 types each. The watch goes on or
+    # comes back, and the next copy is checked.
     if [ "$case_name" = sway_flood ]; then
         "$wlcopy" --flood 1000 >"$root/wlcopy.out" 2>"$root/wlcopy.log" &
     else

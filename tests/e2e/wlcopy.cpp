@@ -2,7 +2,7 @@
 // served until the helper is ended:
 //   --secret FILE   as a password manager makes it: the UTF-8 text of a file with the
 //                   secret hint beside it (wl-copy offers one type only, so it cannot)
-//   --flood N       N copies of a picture at once
+//   --flood N       N copies of the text "kot" at once
 //   --types N COUNT N copies at once of COUNT types each (none of them text)
 //   --ask N         once the clipboard holds a copy of the program under test, asks it N
 //                   times for its text and never reads
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         done("copied");
     } else if (mode == QLatin1String("--flood") && args.size() == 2) {
         for (int i = 0, n = args.at(1).toInt(); i < n; ++i)
-            control.setSelection({{"image/png", QByteArray::number(i)}});
+            control.setSelection({{"text/plain;charset=utf-8", "kot"}});
         done("copied");
     } else if (mode == QLatin1String("--types") && args.size() == 3) {
         for (int i = 0, n = args.at(1).toInt(); i < n; ++i) {
