@@ -77,7 +77,7 @@ DataControl::Timing quick()
     DataControl::Timing timing;
     timing.connectWaitMs = 500;
     timing.pingIntervalMs = 200;
-    timing.pingWaitMs = 500;
+    timing.pingWaitMs = 2000; // also under the sanitizers, after a burst
     timing.firstRetryMs = 20;
     timing.lastRetryMs = 300;
     return timing;
@@ -114,9 +114,12 @@ struct Watcher
             },
             Long);
     }
-    // A copy made now is seen, with its notice.
+    // A copy made now is seen, with its notice (once the watch works: a copy made
+    // while it is lost is not seen).
     bool seesNextCopy(Compositor &compositor, const QString &text)
     {
+        if (!QTest::qWaitFor([&] { return clipboard.isWatching(); }, Long))
+            return false;
         changed.clear();
         return compositor.run(QStringLiteral("select text/plain;charset=utf-8 ") + text) &&
                QTest::qWaitFor([&] { return !changed.isEmpty() && holds(text); }, Long);

@@ -339,7 +339,8 @@ int main(int argc, char **argv)
     wl_global_create(server.display, &zwlr_data_control_manager_v1_interface, 1, nullptr,
                      &bindManager);
     wl_event_loop *loop = wl_display_get_event_loop(server.display);
-    wl_event_loop_add_fd(loop, STDIN_FILENO, WL_EVENT_READABLE, &readInput, nullptr);
+    wl_event_source *input =
+        wl_event_loop_add_fd(loop, STDIN_FILENO, WL_EVENT_READABLE, &readInput, nullptr);
     report("ready");
     while (!server.quit) {
         if (server.muted) {
@@ -351,6 +352,7 @@ int main(int argc, char **argv)
     }
     for (int fd : server.unread)
         ::close(fd);
+    wl_event_source_remove(input);
     wl_display_destroy_clients(server.display);
     wl_display_destroy(server.display);
     return 0;
