@@ -148,6 +148,10 @@ void TForm1::FormCreate()
     // Watching the clipboard; the notice of registration is the one SkipNextNotice
     // drops.
     connect(m_clipboard, &platform::Clipboard::changed, this, &TForm1::WMDrawClipboard);
+    connect(m_clipboard, &platform::Clipboard::canWatchChanged, this, [this](bool canWatch) {
+        qCInfo(lcMonitor, "tray: the clipboard %s", canWatch ? "is watched" : "is not watched");
+        showWatchState();
+    });
     m_clipboard->watch();
 }
 

@@ -168,6 +168,9 @@ private:
     void applySettings();
     void buildLanguageSlots();
     void applyTrayState();
+    // The tray icon, its animation and hint, and the menu's check mark: watching off,
+    // on, or on while the clipboard cannot be watched.
+    void showWatchState();
     void applyDefaultTrayItem();
     void applyHints();
     void preloadChosenLanguage();
@@ -189,6 +192,7 @@ private:
     int m_skTicks = 0;
     bool m_trayHostAtShow = false; // a tray was there when the icon was first shown
     bool m_noTrayToldOnce = false;
+    QIcon m_notWatchingIcon; // made when first needed
 };
 
 } // namespace zorvik

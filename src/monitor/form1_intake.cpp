@@ -64,7 +64,7 @@ void TForm1::WMDrawClipboard()
     // Our own writes, what a password manager marks secret and what is not text (a file
     // list is not, whatever text it also offers) are never taken, counted or shown.
     if (content.ours || content.secret || content.files || !content.text ||
-        content.value.isEmpty()) {
+        (content.value.isEmpty() && !content.tooLarge)) {
         qCDebug(lcMonitor, "clipboard notice: passed over (%s)",
                 content.ours     ? "our own write"
                 : content.secret ? "marked secret"
@@ -73,17 +73,21 @@ void TForm1::WMDrawClipboard()
                                  : "empty");
         return;
     }
-    if (content.value.size() > MaxTextLength || longestLine(content.value) > MaxLineLength) {
+    if (content.tooLarge || content.value.size() > MaxTextLength ||
+        longestLine(content.value) > MaxLineLength) {
         const qsizetype longest = longestLine(content.value);
-        qCWarning(lcMonitor, "clipboard: a text of %lld characters is too large to check",
-                  static_cast<long long>(content.value.size()));
+        qCWarning(lcMonitor, "clipboard: a text of %s characters is too large to check",
+                  content.tooLarge ? "too many"
+                                   : qUtf8Printable(QString::number(content.value.size())));
+        // A text too large to be read has more than the most taken.
         if (TrayIcon)
             TrayIcon->showMessage(
                 QStringLiteral("Zorvik"),
                 QStringLiteral("Skopiowany tekst jest zbyt duży, aby go sprawdzić "
                                "(%1 znaków w tekście lub w jednym wierszu; najwięcej %2 w "
                                "tekście i %3 w wierszu).")
-                    .arg(std::max(content.value.size(), longest))
+                    .arg(content.tooLarge ? QStringLiteral("ponad %1").arg(MaxTextLength)
+                                          : QString::number(std::max(content.value.size(), longest)))
                     .arg(MaxTextLength)
                     .arg(MaxLineLength),
                 QSystemTrayIcon::Information);

@@ -10,6 +10,7 @@
 
 #include "engine/langs.h"
 #include "platform/bandgradient.h"
+#include "platform/clipboard.h"
 #include "platform/messagebox.h"
 #include "platform/resourcelibrary.h"
 #include "platform/syscolor.h"
@@ -29,6 +30,7 @@ namespace zorvik {
 namespace {
 const QString Active = QStringLiteral("Zorvik - Status: Aktywny");
 const QString Inactive = QStringLiteral("Zorvik - Status: Nieaktywny");
+const QString NotWatching = QStringLiteral("Zorvik - Status: Schowek nie jest śledzony");
 
 constexpr int MarginWidth = 25;
 constexpr int MarginBands = 32;
@@ -46,6 +48,30 @@ QIcon applicationIcon()
 QIcon disabledIcon()
 {
     return QIcon(QStringLiteral(":/program/ICON/ZDISICO"));
+}
+// Watching is on but the clipboard cannot be watched: the inactive icon with a red
+// "no entry" sign in its lower right corner.
+QIcon notWatchingIcon()
+{
+    const QIcon base = disabledIcon();
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48}) {
+        QPixmap pixmap = base.pixmap(side, side);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal d = side * 0.6;
+        const QRectF sign(side - d, side - d, d, d);
+        painter.setPen(QPen(Qt::white, std::max(1.0, side / 16.0)));
+        painter.setBrush(QColor(0xd0, 0x10, 0x10));
+        painter.drawEllipse(sign.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.fillRect(QRectF(sign.left() + d * 0.2, sign.center().y() - d * 0.11, d * 0.6,
+                                d * 0.22),
+                         Qt::white);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 QList<QIcon> animationFrames()
 {
@@ -195,19 +221,30 @@ void TForm1::buildLanguageSlots()
         Settings.DefaultLanguage = NoDefaultLanguage;
 }
 
-void TForm1::applyTrayState()
+void TForm1::showWatchState()
 {
-    if (Settings.MonitorClipboard) {
-        KontrolujSchowek->setChecked(true);
-        IconAnimation->setStaticIcon(applicationIcon());
-        IconAnimation->setAnimated(!Settings.NoTrayAnimation);
-        TrayIcon->setToolTip(Active);
-    } else {
-        KontrolujSchowek->setChecked(false);
+    KontrolujSchowek->setChecked(Settings.MonitorClipboard);
+    if (!Settings.MonitorClipboard) {
         IconAnimation->setAnimated(false);
         IconAnimation->setStaticIcon(disabledIcon());
         TrayIcon->setToolTip(Inactive);
+    } else if (m_clipboard && !m_clipboard->canWatch()) {
+        IconAnimation->setAnimated(false);
+        if (m_notWatchingIcon.isNull())
+            m_notWatchingIcon = notWatchingIcon();
+        IconAnimation->setStaticIcon(m_notWatchingIcon);
+        TrayIcon->setToolTip(NotWatching);
+    } else {
+        IconAnimation->setStaticIcon(applicationIcon());
+        IconAnimation->setAnimated(!Settings.NoTrayAnimation);
+        TrayIcon->setToolTip(Active);
     }
+    qCDebug(lcMonitor, "tray hint: %s", qUtf8Printable(TrayIcon->toolTip()));
+}
+
+void TForm1::applyTrayState()
+{
+    showWatchState();
     if (!TrayIcon->isVisible()) {
         m_trayHostAtShow = platform::TrayHost::available();
         TrayIcon->show();
@@ -282,19 +319,8 @@ bool TForm1::isTrayIconPart(const QObject *object)
 
 void TForm1::KontrolujSchowekClick()
 {
-    if (Settings.MonitorClipboard) {
-        KontrolujSchowek->setChecked(false);
-        Settings.MonitorClipboard = false;
-        IconAnimation->setAnimated(false);
-        IconAnimation->setStaticIcon(disabledIcon());
-        TrayIcon->setToolTip(Inactive);
-    } else {
-        IconAnimation->setStaticIcon(applicationIcon());
-        KontrolujSchowek->setChecked(true);
-        Settings.MonitorClipboard = true;
-        IconAnimation->setAnimated(!Settings.NoTrayAnimation);
-        TrayIcon->setToolTip(Active);
-    }
+    Settings.MonitorClipboard = !Settings.MonitorClipboard;
+    showWatchState();
     qCInfo(lcMonitor, "watching %s", Settings.MonitorClipboard ? "on" : "off");
 }
 

@@ -46,6 +46,8 @@ void Clipboard::watch()
                     ++m_foreign;
                 emit changed();
             });
+            connect(m_wayland, &WaylandClipboard::watchingChanged, this,
+                    &Clipboard::setCanWatch);
             return; // the first notice comes once the selection is read
         }
         delete wayland;
@@ -73,6 +75,15 @@ void Clipboard::watch()
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &Clipboard::qtClipboardChanged);
     emit changed();
+}
+
+void Clipboard::setCanWatch(bool canWatch)
+{
+    if (canWatch == m_canWatch)
+        return;
+    m_canWatch = canWatch;
+    qCInfo(lcSession, "clipboard: %s", canWatch ? "watched again" : "cannot be watched");
+    emit canWatchChanged(canWatch);
 }
 
 void Clipboard::qtClipboardChanged()

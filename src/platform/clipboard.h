@@ -32,6 +32,7 @@ public:
         bool files = false;  // it offers a file list: not a text, whatever else it offers
         bool secret = false; // a password manager marked it secret
         bool ours = false;   // this program put it there
+        bool tooLarge = false; // a text larger than the program reads: `value` is empty
         QString value;       // the text, when `text`
         quint64 stamp = 0;   // copies by other programs counted up to this content
     };
@@ -60,6 +61,9 @@ public:
     // No other program has copied since the content with this stamp: the clipboard
     // still holds it, or the program's own write that replaced it.
     bool holds(quint64 stamp);
+    // Changes can be seen now; false while the clipboard cannot be watched (a lost
+    // Wayland connection that is being made again).
+    bool canWatch() const { return m_canWatch; }
     // Puts the text on the clipboard, marked as the program's own.
     void setText(const QString &text);
 
@@ -74,13 +78,16 @@ public:
 signals:
     // The clipboard-change notice.
     void changed();
+    void canWatchChanged(bool canWatch);
 
 private:
     void qtClipboardChanged();
+    void setCanWatch(bool canWatch);
 
     QByteArray m_ownMark;
     Watch m_watch = Watch::None;
     QString m_focusOnlyReason;
+    bool m_canWatch = true;
     WaylandClipboard *m_wayland = nullptr;
     X11Clipboard *m_x11 = nullptr;
     quint64 m_foreign = 0; // other programs' copies seen, without the X11 reader

@@ -4,14 +4,20 @@
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <wayland-client.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcDataControl, "zorvik.platform.datacontrol", QtInfoMsg)
 
@@ -38,27 +44,60 @@ struct Source
 
     ~Source() { zwlr_data_control_source_v1_destroy(object); }
 };
+
+void callbackDone(void *data, wl_callback *, uint32_t)
+{
+    *static_cast<bool *>(data) = true;
+}
+const wl_callback_listener callbackListener = {&callbackDone};
 } // namespace
 
 struct DataControl::Private
 {
     DataControl *q;
+    Timing timing;
     wl_display *display = nullptr;
     wl_registry *registry = nullptr;
     wl_seat *seat = nullptr;
     zwlr_data_control_manager_v1 *manager = nullptr;
     zwlr_data_control_device_v1 *device = nullptr;
-    QSocketNotifier *notifier = nullptr;
+    QSocketNotifier *readNotifier = nullptr;
+    QSocketNotifier *writeNotifier = nullptr;
+    // Offers announced and not (yet) named by a selection event, and the selection.
+    std::vector<std::unique_ptr<Offer>> announced;
     std::unique_ptr<Offer> selection;
     std::unique_ptr<Source> source;
+    int pendingWrites = 0;
+    bool refusedWriteLogged = false;
 
-    void flush() const
-    {
-        if (display)
-            wl_display_flush(display);
-    }
+    // Set by the events, acted on once the dispatch has returned: the connection is
+    // never torn down, nor the selection read, from inside libwayland's dispatch.
+    bool selectionDirty = false;
+    bool firstSelection = false; // no selection event yet on this connection
+    bool onlyFirst = false;      // the events since the last notice: that one alone
+    bool ended = false;
+
+    // Keeping the connection alive.
+    bool kept = false;  // a connection was made: a loss is repaired
+    bool lost = false;  // the connection is being torn down or made again
+    QTimer *pingTimer = nullptr;
+    QTimer *pingDeadline = nullptr;
+    wl_callback *ping = nullptr;
+    bool pingAnswered = false;
+    QTimer *retryTimer = nullptr;
+    int retryMs = 0;
+
+    bool usable() const { return display && !lost; }
+    bool connect(QString *why);
+    bool roundtrip(int waitMs);
+    void flush();
     void dispatch();
-    void disconnect();
+    void afterDispatch();
+    void lose(const char *why);
+    void teardown();
+    void retry();
+    void sendPing();
+    void pingDone();
 
     static void global(void *data, wl_registry *registry, uint32_t name, const char *interface,
                        uint32_t version);
@@ -104,36 +143,59 @@ void DataControl::Private::offerType(void *data, zwlr_data_control_offer_v1 *, c
     static_cast<Offer *>(data)->types.append(QByteArray(mimeType));
 }
 
-void DataControl::Private::dataOffer(void *, zwlr_data_control_device_v1 *,
+void DataControl::Private::dataOffer(void *data, zwlr_data_control_device_v1 *,
                                      zwlr_data_control_offer_v1 *object)
 {
     // Its types follow at once; the selection event then names it.
-    auto *offer = new Offer{object, {}};
-    zwlr_data_control_offer_v1_add_listener(object, &offerListener, offer);
+    auto *d = static_cast<Private *>(data);
+    d->announced.push_back(std::make_unique<Offer>());
+    d->announced.back()->object = object;
+    zwlr_data_control_offer_v1_add_listener(object, &offerListener, d->announced.back().get());
 }
 
 void DataControl::Private::selectionEvent(void *data, zwlr_data_control_device_v1 *,
                                           zwlr_data_control_offer_v1 *object)
 {
     auto *d = static_cast<Private *>(data);
-    d->selection.reset(
-        object ? static_cast<Offer *>(zwlr_data_control_offer_v1_get_user_data(object)) : nullptr);
-    emit d->q->selectionChanged();
+    d->selection.reset();
+    for (auto &offer : d->announced)
+        if (offer->object == object)
+            d->selection = std::move(offer);
+    // An offer that no selection named is of no use: only the newest one counts.
+    d->announced.clear();
+    d->onlyFirst = d->firstSelection && !d->selectionDirty;
+    d->firstSelection = false;
+    d->selectionDirty = true;
 }
 
 void DataControl::Private::finished(void *data, zwlr_data_control_device_v1 *)
 {
-    qCWarning(lcDataControl, "the compositor ended the clipboard watch");
-    static_cast<Private *>(data)->disconnect();
+    static_cast<Private *>(data)->ended = true;
 }
 
 void DataControl::Private::send(void *data, zwlr_data_control_source_v1 *, const char *mimeType,
                                 int32_t fd)
 {
     auto *source = static_cast<Source *>(data);
+    Private *d = source->owner->d.get();
+    // A reader that asks again and again without reading would otherwise hold a pipe
+    // and its data for each request.
+    if (d->pendingWrites >= MaxPendingWrites) {
+        if (!d->refusedWriteLogged)
+            qCWarning(lcDataControl, "too many unfinished requests for our selection: "
+                                     "further ones are refused");
+        d->refusedWriteLogged = true;
+        ::close(fd);
+        return;
+    }
     for (const auto &[type, bytes] : std::as_const(source->representations)) {
         if (type == mimeType) {
-            PipeWriter::start(fd, bytes, SendTimeoutMs, source->owner);
+            PipeWriter *writer = PipeWriter::start(fd, bytes, SendTimeoutMs, source->owner);
+            ++d->pendingWrites;
+            QObject::connect(writer, &QObject::destroyed, source->owner, [d] {
+                if (--d->pendingWrites == 0)
+                    d->refusedWriteLogged = false;
+            });
             return;
         }
     }
@@ -148,24 +210,167 @@ void DataControl::Private::cancelled(void *data, zwlr_data_control_source_v1 *)
         d->source.reset();
 }
 
+bool DataControl::Private::connect(QString *why)
+{
+    display = wl_display_connect(nullptr);
+    if (!display) {
+        *why = QStringLiteral("cannot connect to the Wayland display %1: %2")
+                   .arg(qEnvironmentVariable("WAYLAND_DISPLAY"),
+                        QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, this);
+    const bool answered = roundtrip(timing.connectWaitMs);
+    if (!answered || !manager || !seat) {
+        *why = !answered   ? QStringLiteral("the compositor does not answer")
+               : !manager ? QStringLiteral("the compositor offers no data-control protocol")
+                          : QStringLiteral("the compositor offers no seat");
+        teardown();
+        return false;
+    }
+    firstSelection = true;
+    device = zwlr_data_control_manager_v1_get_data_device(manager, seat);
+    zwlr_data_control_device_v1_add_listener(device, &deviceListener, this);
+    // A compositor may end the watch as soon as it is asked for: that is no connection.
+    if (!roundtrip(timing.connectWaitMs) || ended) {
+        *why = ended ? QStringLiteral("the compositor ended the clipboard watch")
+                     : QStringLiteral("the compositor does not answer");
+        teardown();
+        return false;
+    }
+    const int fd = wl_display_get_fd(display);
+    readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, q);
+    QObject::connect(readNotifier, &QSocketNotifier::activated, q, [this] { dispatch(); });
+    writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, q);
+    writeNotifier->setEnabled(false);
+    QObject::connect(writeNotifier, &QSocketNotifier::activated, q, [this] { flush(); });
+    flush();
+    pingTimer->start(timing.pingIntervalMs);
+    // The selection that came with the round trip is announced from the event loop.
+    if (selectionDirty)
+        QTimer::singleShot(0, q, [this] { afterDispatch(); });
+    return true;
+}
+
+// A round trip that waits at most `waitMs` for the compositor's answer, dispatching
+// what comes meanwhile.
+bool DataControl::Private::roundtrip(int waitMs)
+{
+    if (!display)
+        return false;
+    bool done = false;
+    wl_callback *callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &callbackListener, &done);
+    const QDeadlineTimer deadline(waitMs);
+    const int fd = wl_display_get_fd(display);
+    while (!done) {
+        if (wl_display_dispatch_pending(display) < 0)
+            break;
+        if (done)
+            break;
+        if (wl_display_prepare_read(display) != 0)
+            continue;
+        pollfd p{fd, POLLIN, 0};
+        if (wl_display_flush(display) < 0 && errno == EAGAIN)
+            p.events |= POLLOUT;
+        const int r = ::poll(&p, 1, static_cast<int>(deadline.remainingTime()));
+        if (r <= 0 && !(r < 0 && errno == EINTR)) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        if (p.revents & POLLIN) {
+            if (wl_display_read_events(display) < 0)
+                break;
+        } else {
+            wl_display_cancel_read(display);
+        }
+    }
+    wl_callback_destroy(callback);
+    return done;
+}
+
+// Sends what is queued; a full socket is written to once it takes more.
+void DataControl::Private::flush()
+{
+    if (!usable())
+        return;
+    if (wl_display_flush(display) >= 0) {
+        writeNotifier->setEnabled(false);
+        return;
+    }
+    if (errno == EAGAIN) {
+        writeNotifier->setEnabled(true);
+        return;
+    }
+    lose(std::strerror(errno));
+}
+
+// What the socket holds is read and dispatched; nothing here waits (wl_display_dispatch
+// would wait for a compositor that takes no more requests).
 void DataControl::Private::dispatch()
 {
-    if (wl_display_dispatch(display) < 0) {
-        qCWarning(lcDataControl, "the Wayland connection is lost: %s", std::strerror(errno));
-        disconnect();
+    if (!usable())
+        return;
+    if ((wl_display_prepare_read(display) == 0 && wl_display_read_events(display) < 0) ||
+        wl_display_dispatch_pending(display) < 0) {
+        lose(std::strerror(errno));
+        return;
+    }
+    afterDispatch();
+}
+
+void DataControl::Private::afterDispatch()
+{
+    if (pingAnswered)
+        pingDone();
+    if (ended) {
+        ended = false;
+        lose("the compositor ended the clipboard watch");
         return;
     }
     flush();
+    if (selectionDirty && usable()) {
+        selectionDirty = false;
+        emit q->selectionChanged(onlyFirst);
+    }
 }
 
-void DataControl::Private::disconnect()
+// The connection no longer serves: it is torn down from the event loop, outside any
+// dispatch, and made again after a pause.
+void DataControl::Private::lose(const char *why)
 {
-    if (!display)
+    if (lost || !display)
         return;
-    if (notifier)
-        notifier->setEnabled(false);
+    lost = true;
+    qCWarning(lcDataControl, "the clipboard watch is lost: %s", why);
+    readNotifier->setEnabled(false);
+    writeNotifier->setEnabled(false);
+    pingTimer->stop();
+    pingDeadline->stop();
+    QTimer::singleShot(0, q, [this] {
+        teardown();
+        retryMs = retryMs == 0 ? timing.firstRetryMs : std::min(2 * retryMs, timing.lastRetryMs);
+        retryTimer->start(retryMs);
+        emit q->connectionChanged(false);
+    });
+}
+
+void DataControl::Private::teardown()
+{
+    delete readNotifier;
+    delete writeNotifier;
+    readNotifier = writeNotifier = nullptr;
+    pingTimer->stop();
+    pingDeadline->stop();
+    announced.clear();
     selection.reset();
     source.reset();
+    selectionDirty = firstSelection = onlyFirst = ended = false;
+    if (ping)
+        wl_callback_destroy(ping);
+    ping = nullptr;
+    pingAnswered = false;
     if (device)
         zwlr_data_control_device_v1_destroy(device);
     if (manager)
@@ -178,43 +383,85 @@ void DataControl::Private::disconnect()
     manager = nullptr;
     seat = nullptr;
     registry = nullptr;
-    wl_display_disconnect(display);
+    if (display)
+        wl_display_disconnect(display);
     display = nullptr;
+}
+
+void DataControl::Private::retry()
+{
+    QString why;
+    lost = false;
+    if (!connect(&why)) {
+        lost = true;
+        retryMs = std::min(2 * retryMs, timing.lastRetryMs);
+        qCInfo(lcDataControl, "the clipboard watch is not made again yet: %s; next try in %d ms",
+               qUtf8Printable(why), retryMs);
+        retryTimer->start(retryMs);
+        return;
+    }
+    // The pause grows again only after this connection has answered a round trip.
+    qCInfo(lcDataControl, "the clipboard is watched again");
+    emit q->connectionChanged(true);
+}
+
+void DataControl::Private::sendPing()
+{
+    if (!usable() || ping)
+        return;
+    pingAnswered = false;
+    ping = wl_display_sync(display);
+    wl_callback_add_listener(ping, &callbackListener, &pingAnswered);
+    flush();
+    pingDeadline->start(timing.pingWaitMs);
+}
+
+void DataControl::Private::pingDone()
+{
+    wl_callback_destroy(ping);
+    ping = nullptr;
+    pingAnswered = false;
+    pingDeadline->stop();
+    retryMs = 0; // the connection works: a later loss starts with the shortest pause
 }
 
 DataControl::DataControl(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
 {
     d->q = this;
+    d->pingTimer = new QTimer(this);
+    connect(d->pingTimer, &QTimer::timeout, this, [this] { d->sendPing(); });
+    d->pingDeadline = new QTimer(this);
+    d->pingDeadline->setSingleShot(true);
+    connect(d->pingDeadline, &QTimer::timeout, this,
+            [this] { d->lose("the compositor does not answer"); });
+    d->retryTimer = new QTimer(this);
+    d->retryTimer->setSingleShot(true);
+    connect(d->retryTimer, &QTimer::timeout, this, [this] { d->retry(); });
 }
 
 DataControl::~DataControl()
 {
-    d->disconnect();
+    d->teardown();
+}
+
+void DataControl::setTiming(const Timing &timing)
+{
+    d->timing = timing;
+    if (d->pingTimer->isActive())
+        d->pingTimer->start(timing.pingIntervalMs);
 }
 
 bool DataControl::connectToCompositor(QString *why)
 {
-    d->display = wl_display_connect(nullptr);
-    if (!d->display) {
-        *why = QStringLiteral("cannot connect to the Wayland display %1: %2")
-                   .arg(qEnvironmentVariable("WAYLAND_DISPLAY"),
-                        QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    d->registry = wl_display_get_registry(d->display);
-    wl_registry_add_listener(d->registry, &Private::registryListener, d.get());
-    if (wl_display_roundtrip(d->display) < 0 || !d->manager || !d->seat) {
-        *why = !d->manager ? QStringLiteral("the compositor offers no data-control protocol")
-                           : QStringLiteral("the compositor offers no seat");
-        d->disconnect();
-        return false;
-    }
-    d->device = zwlr_data_control_manager_v1_get_data_device(d->manager, d->seat);
-    zwlr_data_control_device_v1_add_listener(d->device, &Private::deviceListener, d.get());
-    d->flush();
-    d->notifier = new QSocketNotifier(wl_display_get_fd(d->display), QSocketNotifier::Read, this);
-    connect(d->notifier, &QSocketNotifier::activated, this, [this] { d->dispatch(); });
-    return true;
+    if (d->display || d->kept)
+        return d->kept;
+    d->kept = d->connect(why);
+    return d->kept;
+}
+
+bool DataControl::isConnected() const
+{
+    return d->usable();
 }
 
 QList<QByteArray> DataControl::selectionTypes() const
@@ -224,7 +471,7 @@ QList<QByteArray> DataControl::selectionTypes() const
 
 int DataControl::receive(const QByteArray &mimeType)
 {
-    if (!d->selection || !d->display)
+    if (!d->selection || !d->usable())
         return -1;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -237,7 +484,7 @@ int DataControl::receive(const QByteArray &mimeType)
 
 void DataControl::setSelection(const Representations &representations)
 {
-    if (!d->display)
+    if (!d->usable())
         return;
     auto source = std::make_unique<Source>();
     source->owner = this;

@@ -25,7 +25,7 @@ PipeReader::PipeReader(int fd, qint64 maxBytes, int timeoutMs, QObject *parent)
     setNonBlocking(fd);
     connect(m_notifier, &QSocketNotifier::activated, this, &PipeReader::readSome);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { finish(false); });
+    connect(m_timer, &QTimer::timeout, this, [this] { finish(Outcome::Failed); });
     m_timer->start(timeoutMs);
 }
 
@@ -43,21 +43,21 @@ void PipeReader::readSome()
         if (n > 0) {
             const qint64 room = m_maxBytes - m_data.size();
             m_data.append(buffer, static_cast<qsizetype>(std::min<qint64>(n, room)));
-            if (n > room) // the rest is not wanted: the text is too large anyway
-                return finish(true);
+            if (n > room) // the rest is not read: the content is only known to be too large
+                return finish(Outcome::CutOff);
             continue;
         }
         if (n == 0)
-            return finish(true);
+            return finish(Outcome::Complete);
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            finish(false);
+            finish(Outcome::Failed);
         return;
     }
 }
 
-void PipeReader::finish(bool complete)
+void PipeReader::finish(Outcome outcome)
 {
     if (m_fd < 0)
         return;
@@ -65,13 +65,14 @@ void PipeReader::finish(bool complete)
     m_timer->stop();
     ::close(m_fd);
     m_fd = -1;
-    emit finished(complete, m_data);
+    emit finished(outcome, m_data);
 }
 
-void PipeWriter::start(int fd, QByteArray data, int timeoutMs, QObject *parent)
+PipeWriter *PipeWriter::start(int fd, QByteArray data, int timeoutMs, QObject *parent)
 {
     auto *writer = new PipeWriter(fd, std::move(data), timeoutMs, parent);
     writer->writeSome();
+    return writer;
 }
 
 PipeWriter::PipeWriter(int fd, QByteArray data, int timeoutMs, QObject *parent)

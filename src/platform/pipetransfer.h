@@ -16,18 +16,25 @@ class PipeReader : public QObject
 {
     Q_OBJECT
 public:
+    enum class Outcome
+    {
+        Complete, // the writer closed its end: `data` is all it wrote
+        CutOff,   // the writer had more than `maxBytes`: `data` is only its beginning
+        Failed,   // a read error or the time limit
+    };
+    Q_ENUM(Outcome)
+
     // Takes over `fd` (the read end); reads at most `maxBytes`, more is cut off.
     PipeReader(int fd, qint64 maxBytes, int timeoutMs, QObject *parent = nullptr);
     ~PipeReader() override;
 
 signals:
-    // Once: `complete` when the writer closed its end, false after an error or the
-    // time limit. `data` is what came until then.
-    void finished(bool complete, const QByteArray &data);
+    // Once, with what came until then.
+    void finished(zorvik::platform::PipeReader::Outcome outcome, const QByteArray &data);
 
 private:
     void readSome();
-    void finish(bool complete);
+    void finish(Outcome outcome);
 
     int m_fd;
     qint64 m_maxBytes;
@@ -40,9 +47,9 @@ class PipeWriter : public QObject
 {
     Q_OBJECT
 public:
-    // Takes over `fd` (the write end), writes `data` and closes it; deletes itself when
-    // done, on an error (the reader went away) or at the time limit.
-    static void start(int fd, QByteArray data, int timeoutMs, QObject *parent);
+    // Takes over `fd` (the write end), writes `data` without ever waiting and closes it;
+    // deletes itself when done, on an error (the reader went away) or at the time limit.
+    static PipeWriter *start(int fd, QByteArray data, int timeoutMs, QObject *parent);
     ~PipeWriter() override;
 
 private:

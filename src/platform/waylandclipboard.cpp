@@ -26,6 +26,19 @@ WaylandClipboard::WaylandClipboard(QByteArray ownMark, QObject *parent)
     : QObject(parent), m_control(new DataControl(this)), m_ownMark(std::move(ownMark))
 {
     connect(m_control, &DataControl::selectionChanged, this, &WaylandClipboard::readSelection);
+    connect(m_control, &DataControl::connectionChanged, this,
+            &WaylandClipboard::connectionChanged);
+}
+
+// Copies made while the connection was lost were not seen; the content that a new
+// connection finds is known without being announced as a new copy, as at the start.
+void WaylandClipboard::connectionChanged(bool connected)
+{
+    delete m_reader;
+    m_reader = nullptr;
+    m_reading = {};
+    m_reconnected = m_reconnected || connected;
+    emit watchingChanged(connected);
 }
 
 bool WaylandClipboard::start(QString *why)
@@ -63,10 +76,11 @@ void WaylandClipboard::setText(const QString &text)
 // A new selection: our mark first (our own write is not read further), then the secret
 // hint (a secret's text is never read), then the text; the notice comes when all that
 // is known. A newer selection abandons the reading of the one before.
-void WaylandClipboard::readSelection()
+void WaylandClipboard::readSelection(bool first)
 {
     delete m_reader;
     m_reader = nullptr;
+    m_quiet = first && m_reconnected;
     const QList<QByteArray> types = m_control->selectionTypes();
     m_reading = {};
     const QByteArray textType = WaylandClipboard::textType(types);
@@ -78,6 +92,12 @@ void WaylandClipboard::readSelection()
             return publish(m_reading);
         read(textType, MaxTextBytes, [this, textType](const QByteArray &bytes) {
             m_reading.value = decodeText(textType, bytes);
+            publish(m_reading);
+        }, [this] {
+            // Larger than any text the program checks: its beginning is not a text.
+            qCWarning(lcDataControl, "the clipboard's text is larger than %lld bytes",
+                      static_cast<long long>(MaxTextBytes));
+            m_reading.tooLarge = true;
             publish(m_reading);
         });
     };
@@ -101,20 +121,25 @@ void WaylandClipboard::readSelection()
     });
 }
 
-void WaylandClipboard::read(const QByteArray &type, qint64 maxBytes, Step then)
+void WaylandClipboard::read(const QByteArray &type, qint64 maxBytes, Step then,
+                            std::function<void()> cutOff)
 {
     const int fd = m_control->receive(type);
     if (fd < 0)
         return publish({});
     m_reader = new PipeReader(fd, maxBytes, ReadTimeoutMs, this);
     connect(m_reader, &PipeReader::finished, this,
-            [this, type, then = std::move(then)](bool complete, const QByteArray &data) {
+            [this, type, then = std::move(then), cutOff = std::move(cutOff)](
+                PipeReader::Outcome outcome, const QByteArray &data) {
                 m_reader->deleteLater();
                 m_reader = nullptr;
-                if (!complete) {
+                if (outcome == PipeReader::Outcome::CutOff && cutOff)
+                    return cutOff();
+                if (outcome != PipeReader::Outcome::Complete) {
                     // Nothing is taken from a content that could not be read whole.
-                    qCWarning(lcDataControl, "the clipboard's %s could not be read",
-                              type.constData());
+                    qCWarning(lcDataControl, "the clipboard's %s could not be read%s",
+                              type.constData(),
+                              outcome == PipeReader::Outcome::CutOff ? " whole" : "");
                     return publish({});
                 }
                 then(data);
@@ -124,6 +149,10 @@ void WaylandClipboard::read(const QByteArray &type, qint64 maxBytes, Step then)
 void WaylandClipboard::publish(const Clipboard::Content &content)
 {
     m_content = content;
+    if (m_quiet) {
+        m_quiet = false;
+        return;
+    }
     emit changed();
 }
 

@@ -4,13 +4,14 @@
 # bus), and on a desktop without any tray; and the paths a user takes from the XEmbed
 # menu: copies while watching is off and in a chosen language, a new user's first
 # start, the about box.
-# Usage: tray.sh CASE BINDIR SNIHOST
+# Usage: tray.sh CASE BINDIR SNIHOST WLSERVER
 # With ZORVIK_SCREENSHOTS set to a folder, the xembed_menu case leaves tray-menu.png there.
 # With ZORVIK_E2E_SHOTS set to a folder, the other xembed cases leave pictures of their
 # key moments there.
 case_name=$1
 bindir=$(cd "$2" && pwd)
 snihost=${3:+$(realpath "$3")}
+wlserver=${4:+$(realpath "$4")}
 [[ $case_name == xembed_* ]] || without_tray=1
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -83,6 +84,11 @@ icon_saturation() {
 }
 icon_is_grey() { awk -v s="$(icon_saturation)" 'BEGIN { exit !(s < 0.03) }'; }
 icon_is_coloured() { awk -v s="$(icon_saturation)" 'BEGIN { exit !(s > 0.15) }'; }
+# The red sign of the icon while the clipboard cannot be watched, in its lower right.
+icon_has_sign() {
+    import -window "$icon" "$root/icon.png"
+    [ "$(convert "$root/icon.png" -format '%[fx:p{w*0.7,h*0.88}.r > 0.6 && p{w*0.7,h*0.88}.g < 0.3]' info:)" = 1 ]
+}
 icon_differs_from() {
     import -window "$icon" "$root/now.png"
     ! cmp -s <(convert "$1" rgb:-) <(convert "$root/now.png" rgb:-)
@@ -252,6 +258,63 @@ no_tray)
     has_exited "$pid" && fail "the program ended after the box"
     kill -TERM "$pid"
     wait_for 20 has_exited "$pid" || fail "SIGTERM did not end the program"
+    [ "$(status_of "$pid")" = 0 ] || fail "the program did not end in order"
+    ;;
+
+xembed_not_watching)
+    # The clipboard watched through a Wayland compositor (the tests' own; the windows and
+    # the tray are on the X server, as through XWayland) that ends the watch and refuses
+    # it for a while: the icon and its hint say that the clipboard is not watched, and
+    # the active ones come back with the watch.
+    start_tray left
+    export LANG=pl_PL.UTF-8 QT_LOGGING_RULES='zorvik.monitor.debug=true'
+    offer_english_and_polish
+    mkfifo "$root/wlserver.in"
+    exec 7<>"$root/wlserver.in"
+    "$wlserver" wayland-zorvik <&7 >"$root/wlserver.out" 2>"$root/wlserver.log" &
+    pids+=("$!")
+    wait_for 20 grep -qx ready "$root/wlserver.out" || fail "the compositor did not start"
+    export WAYLAND_DISPLAY=wayland-zorvik
+    start_in_tray
+    wait_for 20 log_has 'clipboard: watched through Wayland data-control' || fail "the clipboard is not watched through data-control"
+    wait_for 10 icon_is_coloured || fail "the active icon is not the coloured one"
+    show_hint
+    active_width=$hint_width
+
+    echo 'refuse on' >&7
+    echo finished >&7
+    wait_for 20 log_has 'tray: the clipboard is not watched' || fail "the lost watch did not reach the tray"
+    log_has 'tray hint: Zorvik - Status: Schowek nie jest śledzony$' || fail "the hint does not say that the clipboard is not watched"
+    wait_for 10 icon_has_sign || fail "the icon shows no sign"
+    # The hint comes when the mouse rests over the icon after a move.
+    hinted() {
+        local try
+        for try in 1 2 3 4; do
+            xdotool mousemove --window "$icon" $((4 + try)) 6
+            wait_for 4 has_popups 1 && return 0
+        done
+        return 1
+    }
+    hinted || fail "no hint over the icon"
+    hint=$(popups | head -n1)
+    eval "$(geometry "$hint")"
+    ((WIDTH > active_width)) || fail "the hint did not change to the longer text ($active_width -> $WIDTH)"
+    if [ -n "${ZORVIK_E2E_SHOTS:-}" ]; then
+        # The icon and its hint, with a border of 12 pixels.
+        import -window root "$root/hint.png"
+        right=$((X + WIDTH + 12)) bottom=$((Y + HEIGHT + 12))
+        convert "$root/hint.png" -crop "${right}x${bottom}+0+0" +repage "$ZORVIK_E2E_SHOTS/tray-not-watching.png"
+    fi
+    xdotool mousemove 640 700
+    wait_for 15 no_popups || fail "the hint stayed"
+
+    echo 'refuse off' >&7
+    wait_for 30 log_has 'tray: the clipboard is watched' || fail "the watch did not come back to the tray"
+    wait_for 10 icon_is_coloured || fail "the active icon did not come back"
+    icon_has_sign && fail "the sign stayed on the icon"
+    [ "$(log_count 'tray hint: Zorvik - Status: Aktywny$')" -ge 2 ] || fail "the active hint did not come back"
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the program did not end"
     [ "$(status_of "$pid")" = 0 ] || fail "the program did not end in order"
     ;;
 

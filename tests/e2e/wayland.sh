@@ -113,10 +113,23 @@ wl_copy() {
 # The record is made by a first start under the script's Xvfb.
 offer_english_and_polish
 
+# seen_again: a copy is seen (a check window opens) within a bounded time; a copy made
+# while a lost watch is being made again is missed, so one is made every few seconds.
+seen_again() {
+    local attempt
+    for attempt in 1 2 3 4 5 6; do
+        wl_copy "kotx"
+        wait_for 5 window_shown && return 0
+    done
+    return 1
+}
+
 case $case_name in
-sway_one_word | sway_copy_all | sway_secret | sway_not_text)
+sway_one_word | sway_copy_all | sway_secret | sway_not_text | sway_flood | sway_many_types | sway_unread_asks)
     start_sway
     [ "$case_name" = sway_copy_all ] && put_bytes 7 1
+    # A desktop's usual limit of open files: more requests than that cannot all be held.
+    [ "$case_name" = sway_unread_asks ] && ulimit -Sn 1024
     start_checker
     wait_for 30 is_resident zorvik || fail "the program did not come up"
     logged zorvik "session: Wayland with XWayland" || fail "the session was not recognised"
@@ -182,6 +195,39 @@ sway_not_text)
     window_gone || fail "the window opened for a picture"
     end_program
     [ "$(count_of 844)" = 0 ] || fail "ClipboardChangeCount is $(count_of 844), expected 0"
+    ;;
+
+sway_flood | sway_many_types)
+    # A burst that may overflow the program's connection to the compositor: 1000 copies
+    # of a correct word at once, or two copies of 3000 types each. The watch goes on or
+    # comes back, and the next copy is checked.
+    if [ "$case_name" = sway_flood ]; then
+        "$wlcopy" --flood 1000 >"$root/wlcopy.out" 2>"$root/wlcopy.log" &
+    else
+        "$wlcopy" --types 2 3000 >"$root/wlcopy.out" 2>"$root/wlcopy.log" &
+    fi
+    pids+=($!)
+    wait_for 30 grep -qx copied "$root/wlcopy.out" || fail "the helper did not copy"
+    seen_again || fail "no copy was seen after the burst"
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the window"
+    end_program
+    ;;
+
+sway_unread_asks)
+    # Another program asks 1500 times for the program's own copy and reads nothing: the
+    # watch goes on or comes back, and the next copy is checked.
+    wl_copy "błendem"
+    keys Return
+    wait_for 20 clipboard_is "błędem" || fail "the clipboard holds '$(wl-paste -n)'"
+    wait_for 20 window_gone || fail "the window stayed after Change"
+    "$wlcopy" --ask 1500 >"$root/wlcopy.out" 2>"$root/wlcopy.log" &
+    pids+=($!)
+    wait_for 30 grep -qx asked "$root/wlcopy.out" || fail "the helper did not ask"
+    seen_again || fail "no copy was seen after the requests"
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the window"
+    end_program
     ;;
 
 sway_wayland_only)

@@ -42,21 +42,41 @@ TEST(PipeTransfer, WriterToReaderWholeAndInOrder)
     QObject owner;
     PipeWriter::start(pipe.write, data, Long, &owner);
     ASSERT_TRUE(finished.wait(Long));
-    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(finished.at(0).at(0).value<PipeReader::Outcome>(), PipeReader::Outcome::Complete);
     EXPECT_EQ(finished.at(0).at(1).toByteArray(), data);
 }
 
+// More than the limit is a cut-off, never a complete content; exactly the limit is whole.
 TEST(PipeTransfer, ReaderCutsOffAtItsLimit)
 {
-    Pipe pipe;
-    ASSERT_GE(pipe.read, 0);
-    PipeReader reader(pipe.read, 4, Long);
-    QSignalSpy finished(&reader, &PipeReader::finished);
-    ASSERT_EQ(::write(pipe.write, "abcdefgh", 8), 8); // the writer keeps its end open
-    ASSERT_TRUE(finished.wait(Long));
-    EXPECT_TRUE(finished.at(0).at(0).toBool());
-    EXPECT_EQ(finished.at(0).at(1).toByteArray(), QByteArray("abcd"));
-    ::close(pipe.write);
+    const struct
+    {
+        qint64 limit;
+        QByteArray written;
+        bool writerCloses;
+        PipeReader::Outcome outcome;
+        QByteArray data;
+    } cases[] = {
+        {4, "abcdefgh", false, PipeReader::Outcome::CutOff, "abcd"},
+        {8, "abcdefghi", true, PipeReader::Outcome::CutOff, "abcdefgh"},
+        {8, "abcdefgh", true, PipeReader::Outcome::Complete, "abcdefgh"},
+        {0, "a", true, PipeReader::Outcome::CutOff, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.constData());
+        Pipe pipe;
+        ASSERT_GE(pipe.read, 0);
+        PipeReader reader(pipe.read, c.limit, Long);
+        QSignalSpy finished(&reader, &PipeReader::finished);
+        ASSERT_EQ(::write(pipe.write, c.written.constData(), c.written.size()), c.written.size());
+        if (c.writerCloses)
+            ::close(pipe.write);
+        ASSERT_TRUE(finished.wait(Long));
+        EXPECT_EQ(finished.at(0).at(0).value<PipeReader::Outcome>(), c.outcome);
+        EXPECT_EQ(finished.at(0).at(1).toByteArray(), c.data);
+        if (!c.writerCloses)
+            ::close(pipe.write);
+    }
 }
 
 TEST(PipeTransfer, ReaderGivesUpOnAWriterThatHangs)
@@ -67,7 +87,7 @@ TEST(PipeTransfer, ReaderGivesUpOnAWriterThatHangs)
     QSignalSpy finished(&reader, &PipeReader::finished);
     ASSERT_EQ(::write(pipe.write, "ab", 2), 2);
     ASSERT_TRUE(finished.wait(Long));
-    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(finished.at(0).at(0).value<PipeReader::Outcome>(), PipeReader::Outcome::Failed);
     EXPECT_EQ(finished.at(0).at(1).toByteArray(), QByteArray("ab"));
     EXPECT_EQ(finished.size(), 1);
     ::close(pipe.write);
