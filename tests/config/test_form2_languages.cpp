@@ -123,9 +123,19 @@ TEST_F(LanguagesTest, ListShowsAllLanguagesAndOnlyInstalledOnesCanBeChosen)
     host.settings.Languages[37] = 1031; // German, not installed (tools removed)
     TForm2 &d = open();
     ASSERT_EQ(d.CheckListBox->count(), 57);
+    // The rows in the Polish order of the names, each naming its language.
+    const std::array<int, LanguageCount> order = LanguagesInPolishOrder();
+    for (int row = 0; row < 57; ++row) {
+        EXPECT_EQ(d.CheckListBox->item(row)->data(TForm2::LanguageIndexRole).toInt(),
+                  order[static_cast<std::size_t>(row)])
+            << row;
+    }
+    EXPECT_LT(d.CheckListBox->row(d.LanguageItem(LanguageIndex(1036))),  // francuski (Francja)
+              d.CheckListBox->row(d.LanguageItem(LanguageIndex(3084)))); // francuski (Kanada)
     for (int i = 1; i <= 57; ++i) {
         const TLanguage id = LanguageIds[i];
-        const QListWidgetItem *item = d.CheckListBox->item(i - 1);
+        const QListWidgetItem *item = d.LanguageItem(i);
+        ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(item->text(), LanguageName(id) + QLatin1Char(' ') + QString::number(id));
         const bool installed = id == 1045 || id == 1033;
         EXPECT_EQ(bool(item->flags() & Qt::ItemIsUserCheckable), installed) << id;
@@ -141,13 +151,13 @@ TEST_F(LanguagesTest, ListShowsAllLanguagesAndOnlyInstalledOnesCanBeChosen)
     // Space toggles the focused item when it is installed, and the count follows.
     d.PageControl1->setCurrentIndex(3);
     d.CheckListBox->setFocus();
-    d.CheckListBox->setCurrentRow(6); // English (US)
+    d.CheckListBox->setCurrentItem(d.LanguageItem(LanguageIndex(1033))); // English (US)
     QTest::keyClick(d.CheckListBox->viewport(), Qt::Key_Space);
-    EXPECT_EQ(d.CheckListBox->item(6)->checkState(), Qt::Checked);
+    EXPECT_EQ(d.LanguageItem(LanguageIndex(1033))->checkState(), Qt::Checked);
     EXPECT_EQ(d.Label6->text(), QStringLiteral("Wybrane języki: 3"));
-    d.CheckListBox->setCurrentRow(37); // German: stays checked
+    d.CheckListBox->setCurrentItem(d.LanguageItem(LanguageIndex(1031))); // German: stays checked
     QTest::keyClick(d.CheckListBox->viewport(), Qt::Key_Space);
-    EXPECT_EQ(d.CheckListBox->item(37)->checkState(), Qt::Checked);
+    EXPECT_EQ(d.LanguageItem(LanguageIndex(1031))->checkState(), Qt::Checked);
     // - unchecks and + checks every installed item; the others stay as they are.
     QTest::keyClick(d.CheckListBox, Qt::Key_Minus, Qt::NoModifier);
     EXPECT_EQ(d.CountCheckedLanguages(), 1); // German only
@@ -170,12 +180,11 @@ TEST_F(LanguagesTest, SelectingALanguageShowsItsFlag)
     EXPECT_TRUE(d.Image1->pixmap().isNull()); // empty at opening
     auto library = TResourceLibrary::load(QString::fromUtf16(ZorvikLibraryName));
     ASSERT_TRUE(library);
-    for (int row : {42, 6, 0}) {
-        d.CheckListBox->setCurrentRow(row);
-        const QImage expected =
-            library->bitmap(QStringLiteral("F%1").arg(LanguageIds[row + 1])).toImage();
+    for (TLanguage id : {1045, 1033, 1078, 3084}) {
+        d.CheckListBox->setCurrentItem(d.LanguageItem(LanguageIndex(id)));
+        const QImage expected = library->bitmap(QStringLiteral("F%1").arg(id)).toImage();
         ASSERT_FALSE(expected.isNull());
-        EXPECT_EQ(d.Image1->pixmap().toImage().convertToFormat(expected.format()), expected) << row;
+        EXPECT_EQ(d.Image1->pixmap().toImage().convertToFormat(expected.format()), expected) << id;
     }
     EXPECT_TRUE(boxes.empty());
 }

@@ -89,7 +89,7 @@ TLanguage chooseLanguage(const CheckOptions &o)
         }
         if (!isRegistered(registry, language)) {
             message(QStringLiteral("language %1 (%2) is not registered; %3")
-                        .arg(describeLanguage(language), LanguageName(language),
+                        .arg(describeLanguage(language), LocaleLanguageName(language),
                              registeredLanguages(registry)));
             return 0;
         }
@@ -104,7 +104,7 @@ TLanguage chooseLanguage(const CheckOptions &o)
     if (!isRegistered(registry, language)) {
         message(QStringLiteral("no --lang given and the language of the locale, %1 (%2), is not "
                                "registered; %3")
-                    .arg(describeLanguage(language), LanguageName(language),
+                    .arg(describeLanguage(language), LocaleLanguageName(language),
                          registeredLanguages(registry)));
         return 0;
     }
