@@ -301,6 +301,20 @@ TEST_F(LanguagesTest, AddKeepsTheListSortedAndSkipsEmptyAndExactDuplicates)
     EXPECT_EQ(readFileBytes(userDict), QByteArray("alfa\nAlfa\nbeta\nZorvik\n"));
 }
 
+// The word list in the Polish order whatever the locale: "ą" after "a", "ć" after "c",
+// "ł" after "l", "ź" and "ż" after "z" (letter case aside); an added word takes its place.
+TEST(DictionaryList, PolishOrderUnderEveryLocale)
+{
+    TSimpleCombo combo;
+    combo.setItems({QStringLiteral("żaba"), QStringLiteral("Zebra"), QStringLiteral("źdźbło"),
+                    QStringLiteral("łoś"), QStringLiteral("lis"), QStringLiteral("ąb"),
+                    QStringLiteral("ac"), QStringLiteral("Ćma"), QStringLiteral("cyna")});
+    EXPECT_EQ(combo.items(), (QStringList{"ac", "ąb", "cyna", "Ćma", "lis", "łoś", "Zebra",
+                                          "źdźbło", "żaba"}));
+    EXPECT_EQ(combo.addItem(QStringLiteral("ad")), 1);
+    EXPECT_EQ(combo.addItem(QStringLiteral("mama")), 7);
+}
+
 TEST_F(LanguagesTest, DeleteSelectsTheNextWordAndMarksTheListChanged)
 {
     installPolishAndEnglish("a\nb\nc\n");
