@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +118,7 @@ std::uint32_t UserDictionary::read(bool create)
         m_readOnly = created.fd < 0 && errno != EEXIST;
         m_words.clear();
         m_set.clear();
+        m_unsaved.clear();
         return 0;
     }
     std::string content;
@@ -126,6 +129,7 @@ std::uint32_t UserDictionary::read(bool create)
 
     m_words.clear();
     m_set.clear();
+    m_unsaved.clear();
     const ByteCharset *cp1250 = ByteCharset::windowsCodePage(1250);
     size_t start = 0;
     std::u32string decoded;
@@ -196,24 +200,44 @@ std::uint32_t UserDictionary::add(const std::string &utf8Word)
         trimmed(utf8Word) != utf8Word)
         return SpellErrInvalidArgument;
     std::lock_guard lock(m_mutex);
-    if (m_set.count(utf8Word))
+    if (m_set.count(utf8Word) && !m_unsaved.count(utf8Word))
         return 0;
     // Known to memory first: the word is accepted for the rest of the session even when
-    // the file cannot take it (the caller still gets the write error).
-    m_set.insert(utf8Word);
-    m_words.push_back(utf8Word);
-    if (m_readOnly)
-        return SpellErrFileWrite;
+    // the file cannot take it (the caller still gets the write error, and adding it
+    // again tries the file again).
+    if (m_set.insert(utf8Word).second)
+        m_words.push_back(utf8Word);
+    const std::uint32_t result = m_readOnly ? SpellErrFileWrite : append(utf8Word);
+    if (result)
+        m_unsaved.insert(utf8Word);
+    else
+        m_unsaved.erase(utf8Word);
+    return result;
+}
 
+std::uint32_t UserDictionary::append(const std::string &utf8Word)
+{
     Fd fd(::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
     if (fd.fd < 0)
         return SpellErrFileWrite;
-    std::string line;
     struct stat st
     {
     };
     if (::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return SpellErrFileWrite; // replaced by something else since it was read
+    // One appender at a time (the engine of another process may add to the same file),
+    // so that the end read below is where this line goes. The lock is only between
+    // appenders and held for one write; one that is not given within half a second is
+    // gone without, since O_APPEND still puts the line at the end.
+    for (int tries = 0; ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 && tries < 500; ++tries) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        const timespec pause{0, 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+    if (::fstat(fd.fd, &st) != 0)
+        return SpellErrFileWrite;
+    std::string line;
     if (st.st_size > 0) {
         char last = '\n';
         if (::pread(fd.fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
@@ -221,9 +245,27 @@ std::uint32_t UserDictionary::add(const std::string &utf8Word)
     }
     line += utf8Word;
     line.push_back('\n');
-    if (!writeAll(fd.fd, line) || ::fsync(fd.fd) != 0)
-        return SpellErrFileWrite;
-    return 0;
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd.fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    if (written == line.size() && ::fsync(fd.fd) == 0)
+        return 0;
+    // A write that broke off (a full disk, a file size limit) must not leave a fragment
+    // that the next line would turn into a word: the file goes back to its old end,
+    // unless someone else's line has come after ours meanwhile.
+    struct stat now
+    {
+    };
+    if (::fstat(fd.fd, &now) == 0 && now.st_size == st.st_size + static_cast<off_t>(written) &&
+        ::ftruncate(fd.fd, st.st_size) == 0)
+        ::fsync(fd.fd);
+    return SpellErrFileWrite;
 }
 
 std::uint32_t UserDictionary::remove(const std::string &utf8Word)
@@ -240,6 +282,7 @@ std::uint32_t UserDictionary::remove(const std::string &utf8Word)
         return result;
     m_words = std::move(words);
     m_set.erase(utf8Word);
+    m_unsaved.clear(); // the rewrite holds every word in memory
     return 0;
 }
 
@@ -250,6 +293,7 @@ std::uint32_t UserDictionary::clear()
         return result;
     m_words.clear();
     m_set.clear();
+    m_unsaved.clear();
     return 0;
 }
 

@@ -7,7 +7,8 @@
 // word-length limit, holding a NUL byte, or a CR other than the line end. Only a regular
 // file is read, and only up to a size limit (a FIFO or a device by that name is an error,
 // not a wait). A word added is appended as one line and flushed to disk (fsync) before
-// add() returns, so a crash right after cannot lose it.
+// add() returns, so a crash right after cannot lose it; an append that fails (a full
+// disk) cuts the file back to its old size, so no fragment of the word stays in it.
 // Removing words rewrites the file through a temporary file and an atomic rename.
 
 #include <cstdint>
@@ -47,12 +48,14 @@ private:
     explicit UserDictionary(std::string path) : m_path(std::move(path)) {}
     std::uint32_t read(bool create);
     std::uint32_t rewrite(const std::vector<std::string> &words);
+    std::uint32_t append(const std::string &utf8Word);
 
     const std::string m_path;
     mutable std::mutex m_mutex;
     bool m_readOnly = false;
     std::vector<std::string> m_words; // in file order
     std::unordered_set<std::string> m_set;
+    std::unordered_set<std::string> m_unsaved; // known to memory, not in the file
 };
 
 } // namespace zorvik::proofing

@@ -342,7 +342,8 @@ void TAboutBox::FormShow()
         setSideButtonsGrayed(m_grayed);
     }
 
-    setCaption(Label1, StatisticsText(m_settings, QLocale()));
+    // Polish month names and the decimal comma under every locale: the box is Polish.
+    setCaption(Label1, StatisticsText(m_settings, QLocale(QLocale::Polish, QLocale::Poland)));
     fitStatistics();
 
     QString caption = captionOf(ver);

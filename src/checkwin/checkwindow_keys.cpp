@@ -1,6 +1,6 @@
 // The keys of the check window, seen before the focused control (which receives them
-// as well): Esc, Ctrl+H, Enter, Space, keypad +, Ctrl+Enter and Ctrl+Backspace, with
-// the pressed-button feedback, and Ctrl+E.
+// as well): Esc, Ctrl+H, Enter, Space, + (keypad or main keyboard), Ctrl+Enter and
+// Ctrl+Backspace, with the pressed-button feedback, and Ctrl+E.
 #include "checkwindow.h"
 
 #include <QGroupBox>
@@ -65,7 +65,8 @@ void TCheckWindow::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     } else if (key == Qt::Key_Space) {
         if (QToolButton *b = enabledVisible(SkipButton))
             pressAndRun(b, &TCheckWindow::SkipButtonClick);
-    } else if (key == Qt::Key_Plus && (shift & Qt::KeypadModifier)) {
+    } else if (key == Qt::Key_Plus) {
+        // Keypad + or the main keyboard's (a laptop has no keypad).
         if (QToolButton *b = enabledVisible(AddButton))
             pressAndRun(b, &TCheckWindow::AddButtonClick);
     } else if (key == Qt::Key_Backspace && ctrl) {

@@ -26,8 +26,9 @@ public:
     virtual ~IConfigHost() = default;
 
     // The live settings record (TForm1::Settings). The dialog never touches
-    // EditorVisible, MonitorClipboard, the window geometry, DefaultLanguage,
-    // FirstRunDate or the counters.
+    // EditorVisible, MonitorClipboard, the window geometry, FirstRunDate or the
+    // counters; DefaultLanguage only so that it keeps naming the same language when the
+    // offer changes (and at the first start, see FirstStartDialog).
     virtual TSettings &ConfigSettings() = 0;
 
     // Writes the record to "Zorvik.ini" (refreshing the geometry fields first). False
@@ -39,6 +40,11 @@ public:
     // Reads "Zorvik.ini" back and applies it: check window fonts and colours, the tray
     // menu's language slots and default item, the tray icon and the hint switch.
     virtual void LoadConf() = 0;
+
+    // True for the dialog that the very first start opens: its OK chooses a default
+    // language when languages are offered and none is chosen yet (the one of the
+    // desktop's locale, else the first offered), so that the first copy can be checked.
+    virtual bool FirstStartDialog() const { return false; }
 
     // The picture of the tray menu item with tag `tag` (0 to 4): cell `tag` of the
     // picture strip PicClip. Null when there is none.

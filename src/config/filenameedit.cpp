@@ -11,14 +11,16 @@
 
 namespace zorvik {
 namespace {
-// Qt's open dialog that takes only files matching the filter's patterns: a name typed
-// into it that does not match is refused with a message and the dialog stays open.
+// Qt's open dialog that takes only files matching the filter's patterns and not refused
+// by the owner: a name typed into it that does not match, or that the owner refuses,
+// is refused with a message and the dialog stays open.
 class FilteredFileDialog : public QFileDialog
 {
 public:
     FilteredFileDialog(QWidget *parent, const QString &title, const QString &folder,
-                       QStringList patterns)
-        : QFileDialog(parent, title, folder), m_patterns(std::move(patterns))
+                       QStringList patterns, std::function<QString(const QString &)> refusal)
+        : QFileDialog(parent, title, folder), m_patterns(std::move(patterns)),
+          m_refusal(std::move(refusal))
     {
     }
 
@@ -32,11 +34,19 @@ public:
                 QStringLiteral("Informacja"));
             return;
         }
+        if (m_refusal && !files.isEmpty()) {
+            const QString reason = m_refusal(files.constFirst());
+            if (!reason.isEmpty()) {
+                platform::MessageBox::information(this, reason, QStringLiteral("Informacja"));
+                return;
+            }
+        }
         QFileDialog::accept();
     }
 
 private:
     QStringList m_patterns;
+    std::function<QString(const QString &)> m_refusal;
 };
 
 // The browse button's picture: an open folder's three dots.
@@ -87,7 +97,7 @@ void TFilenameEdit::browse()
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (int i = 1; i < parts.size(); i += 2)
         patterns << parts[i].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    FilteredFileDialog dialog(window(), dialogTitle, initialDir, patterns);
+    FilteredFileDialog dialog(window(), dialogTitle, initialDir, patterns, refusal);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog); // Qt's own, in Polish
     dialog.setOption(QFileDialog::ReadOnly);
@@ -100,7 +110,10 @@ void TFilenameEdit::browse()
     emit dialogShown(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    setFileName(dialog.selectedFiles().constFirst());
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (refusal && !refusal(chosen).isEmpty())
+        return; // only a dialog answered from outside gets here
+    setFileName(chosen);
 }
 
 void TFilenameEdit::setFileName(const QString &name)

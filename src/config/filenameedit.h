@@ -3,10 +3,12 @@
 // A file-name edit: a one-line edit that cannot be typed into, with a browse button
 // at its right end that opens Qt's open-file dialog. Before the dialog is shown
 // beforeDialog lets the owner set the initial folder; a file chosen there becomes the
-// text (and raises textChanged).
+// text (and raises textChanged), unless `refusal` refuses it.
 
 #include <QLineEdit>
 #include <QString>
+
+#include <functional>
 
 class QFileDialog;
 class QToolButton;
@@ -29,6 +31,9 @@ public:
     QString filter;           // Windows form: "Pliki typu wav (*.wav)|*.wav"
     QString defaultExtension; // "*.wav"
     QString initialDir;       // set by beforeDialog, used by the next dialog
+    // Why a chosen file cannot be taken (empty when it can): the dialog shows the reason
+    // in a box and stays open, and the edit keeps its name.
+    std::function<QString(const QString &)> refusal;
 
     // The dialog's name filters from the Windows filter: "Pliki typu wav (*.wav)".
     QStringList nameFilters() const;

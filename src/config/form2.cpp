@@ -14,6 +14,7 @@
 #include "controls/aslink.h"
 #include "engine/langs.h"
 #include "platform/bandgradient.h"
+#include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "platform/qttranslations.h"
 #include "platform/resourcelibrary.h"
@@ -162,6 +163,7 @@ void TForm2::FormShow()
     CheckBox16->setChecked(s.SpeakerOnly);
     // 5. Ignored line prefixes.
     FirstCharEdit->setText(s.IgnoreLinePrefixes.text());
+    m_prefixes = FirstCharEdit->text();
     // 6. The tray double-click entry: tag 0 is entry 0, tags 1 to 4 entries 0 to 3. Tag 1
     // (the language submenu, which no entry stands for) shows "Kontroluj Schowek", which
     // OK then stores, instead of an empty box.
@@ -223,6 +225,16 @@ void TForm2::OkClick()
                                     platform::MessageBox::Buttons::Ok});
         return;
     }
+    // Texts that the record cannot hold as they are (the pickers and the edit refuse
+    // them as they come; this holds for any other way in): nothing is written.
+    for (const QString &reason :
+         {PrefixesRefusal(FirstCharEdit->text()), SoundNameRefusal(FilenameEdit1->text()),
+          SoundNameRefusal(FilenameEdit2->text()), SoundNameRefusal(FilenameEdit3->text())}) {
+        if (!reason.isEmpty()) {
+            platform::MessageBox::information(this, reason, QStringLiteral("Informacja"));
+            return;
+        }
+    }
     TSettings &s = m_host.ConfigSettings();
     // 2. Flags.
     s.OpenEditorForMany = CheckBox6->isChecked();
@@ -235,7 +247,7 @@ void TForm2::OkClick()
     s.ConfirmWithDialog = CheckBox15->isChecked();
     s.SpeakerOnly = CheckBox16->isChecked();
     // 3. Ignored line prefixes, at most 7 characters.
-    s.IgnoreLinePrefixes.setText(FirstCharEdit->text().left(7));
+    s.IgnoreLinePrefixes.setText(FirstCharEdit->text());
     // 4. Tray double-click item: entry 0 is tag 0, entry i tag i + 1; none stores 0.
     const int entry = ComboBox->currentIndex();
     s.TrayDefaultItem = static_cast<std::uint8_t>(entry <= 0 ? 0 : entry + 1);
@@ -260,19 +272,26 @@ void TForm2::OkClick()
     s.LogoBackColor = GradBackColor->value();
     s.LogoTextColor = GradTextColor->value();
     // 9. Sound files, at most 255 characters.
-    s.WordOkSound.setText(FilenameEdit1->text().left(255));
-    s.TextOkSound.setText(FilenameEdit2->text().left(255));
-    s.ClipboardSound.setText(FilenameEdit3->text().left(255));
+    s.WordOkSound.setText(FilenameEdit1->text());
+    s.TextOkSound.setText(FilenameEdit2->text());
+    s.ClipboardSound.setText(FilenameEdit3->text());
     // 10. Signal switches.
     s.SoundOnWordOk = CheckBox8->isChecked();
     s.SoundOnTextOk = CheckBox5->isChecked();
     s.SoundOnClipboard = CheckBox11->isChecked();
-    // 11. Offered languages.
+    // 11. Offered languages. A chosen default stays the same language wherever the
+    // new offer puts it (none when it is no longer offered).
+    const std::uint16_t defaultLanguage = s.defaultLanguageId();
     for (int i = 1; i <= LanguageCount; ++i) {
-        const QListWidgetItem *item = CheckListBox->item(i - 1);
+        const QListWidgetItem *item = LanguageItem(i);
         s.Languages[static_cast<std::size_t>(i - 1)] =
             item && item->checkState() == Qt::Checked ? LanguageIds[i] : 0;
     }
+    if (defaultLanguage != 0)
+        s.setDefaultLanguageId(defaultLanguage);
+    // The first start chooses one, so that the first copy can be checked.
+    if (m_host.FirstStartDialog() && s.defaultLanguageId() == 0)
+        s.setDefaultLanguageId(FirstStartLanguage(s.Languages, DesktopLanguage()));
     // 12. The user dictionary, once changed during this run.
     if (DictModified && !saveDictionary())
         return;
@@ -333,6 +352,41 @@ void TForm2::paintEvent(QPaintEvent *event)
     platform::FillBandGradient(
         p, QRect(2, link.top() - 2, 178, link.height() + 4), platform::colorFromValue(clGray),
         platform::colorFromValue(clBtnFace), 60, platform::GradientDirection::LeftToRight);
+}
+
+std::uint16_t FirstStartLanguage(const std::array<std::uint16_t, 57> &languages,
+                                 std::uint16_t desktop)
+{
+    std::array<std::uint16_t, OfferedLanguageSlots> offered{};
+    std::size_t count = 0;
+    for (const std::uint16_t id : languages) {
+        if (id != 0 && count < offered.size())
+            offered[count++] = id;
+    }
+    if (count == 0)
+        return 0;
+    // The locale's own language and country, else its language in another country
+    // (the primary language: the low 10 bits of the identifier).
+    for (std::size_t n = 0; n < count; ++n) {
+        if (offered[n] == desktop)
+            return offered[n];
+    }
+    for (std::size_t n = 0; n < count; ++n) {
+        if (desktop != 0 && (offered[n] & 0x3FF) == (desktop & 0x3FF))
+            return offered[n];
+    }
+    return offered[0];
+}
+
+std::uint16_t DesktopLanguage()
+{
+    // The first of these that is set names the locale; "C" and "POSIX" name none.
+    for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(var);
+        if (!value.isEmpty())
+            return platform::languageForLocale(value);
+    }
+    return 0;
 }
 
 bool OpenConfigDialog(IConfigHost &host, const std::function<void()> &beforeShow, QWidget *parent)

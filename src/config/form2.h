@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPainter;
 class QTextEdit;
 class QToolButton;
@@ -90,6 +93,19 @@ public:
     void EditChangeSizeTopClick();
     void WyborChangeSizeBottomClick();
     void WyborChangeSizeTopClick();
+
+    // Why a sound file's path or the ignored-line prefixes cannot go into the record as
+    // they are (empty when they can): a character that the record's code page lacks
+    // would become "?", and a text longer than its field would be cut. In Polish, for a
+    // box: the character or the limit is named.
+    static QString SoundNameRefusal(const QString &name);
+    static QString PrefixesRefusal(const QString &prefixes);
+
+    // The language list's rows are in the Polish order of the names; each row holds the
+    // index (1 to 57) of its language in LanguageIds under this role.
+    static constexpr int LanguageIndexRole = Qt::UserRole;
+    // The row of LanguageIds[index]; null when there is none.
+    QListWidgetItem *LanguageItem(int index) const;
 
     // How many of the 57 languages are checked (disabled ones too).
     std::uint8_t CountCheckedLanguages() const;
@@ -170,6 +186,7 @@ private:
     void signalRowChecked(QCheckBox *box, TFilenameEdit *edit, QToolButton *test);
     void signalRowFileChanged(QCheckBox *box, QToolButton *test);
     void beforeSoundDialog(TFilenameEdit *edit);
+    void FirstCharEditEdited(const QString &text);
     void testSound(TFilenameEdit *edit);
     void stepSize(QLineEdit *edit, int delta, const std::function<void(int)> &apply);
     void applyPopSize(int size);
@@ -184,8 +201,19 @@ private:
     bool m_closed = false;
     bool m_dictLocked = false;
     QStringList m_dictBase; // the file's lines as read at opening
+    QString m_prefixes;     // FirstCharEdit's last text that the record can hold
     QImage m_logo;
 };
+
+// The default language that the first start's OK chooses when none is chosen: among the
+// offered languages (the non-zero entries of `languages`, at most seven), the one of
+// the desktop's language `desktop`, else one of its primary language, else the first;
+// 0 when none is offered.
+std::uint16_t FirstStartLanguage(const std::array<std::uint16_t, 57> &languages,
+                                 std::uint16_t desktop);
+// The language of the desktop's locale (LC_ALL, LC_MESSAGES, LANG: the first set); 0
+// when it names none ("C", "POSIX").
+std::uint16_t DesktopLanguage();
 
 // The open dialog (the process-wide reference Form2), or null.
 extern QPointer<TForm2> Form2;

@@ -120,11 +120,13 @@ void TForm2::fillLanguagesAndDictionary()
     int installedCount = 0;
     QString lastDictionary;
     // 2. One item per language; a language without its key cannot be chosen.
+    // The rows are in the Polish order of the names; each knows its language's index.
     CheckListBox->blockSignals(true);
-    for (int j = 1; j <= LanguageCount; ++j) {
+    for (const int j : LanguagesInPolishOrder()) {
         const TLanguage id = LanguageIds[j];
         auto *item = new QListWidgetItem(LanguageName(id) + QLatin1Char(' ') + QString::number(id),
                                          CheckListBox);
+        item->setData(LanguageIndexRole, j);
         item->setCheckState(Qt::Unchecked);
         const platform::RegistryKey key = registry.openKey(SpellingKeyPath(id));
         if (key) {
@@ -174,11 +176,21 @@ void TForm2::fillLanguagesAndDictionary()
     const TSettings &s = m_host.ConfigSettings();
     for (int j = 1; j <= LanguageCount; ++j) {
         if (s.Languages[static_cast<std::size_t>(j - 1)] != 0)
-            CheckListBox->item(j - 1)->setCheckState(Qt::Checked);
+            LanguageItem(j)->setCheckState(Qt::Checked);
     }
     CheckListBox->blockSignals(false);
     // 10.
     ClickCheck();
+}
+
+QListWidgetItem *TForm2::LanguageItem(int index) const
+{
+    for (int row = 0; row < CheckListBox->count(); ++row) {
+        QListWidgetItem *item = CheckListBox->item(row);
+        if (item->data(LanguageIndexRole).toInt() == index)
+            return item;
+    }
+    return nullptr;
 }
 
 std::uint8_t TForm2::CountCheckedLanguages() const
@@ -199,11 +211,13 @@ void TForm2::ClickCheck()
 
 void TForm2::CheckListBoxClick()
 {
+    // The flag follows a real selection, not the row that focus alone makes current.
     const QList<QListWidgetItem *> selected = CheckListBox->selectedItems();
-    const int s = selected.isEmpty() ? -1 : CheckListBox->row(selected.constFirst());
-    if (s < 0 || !m_resourceLib)
+    const QListWidgetItem *item = selected.isEmpty() ? nullptr : selected.constFirst();
+    if (!item || !m_resourceLib)
         return;
-    const QString name = QStringLiteral("F") + QString::number(LanguageIds[s + 1]);
+    const int s = item->data(LanguageIndexRole).toInt();
+    const QString name = QStringLiteral("F") + QString::number(LanguageIds[s]);
     const QPixmap flag = m_resourceLib->bitmap(name);
     if (flag.isNull()) {
         // Image1 keeps its picture.

@@ -7,6 +7,8 @@
 #include "traycombo.h"
 
 #include "checkwin/checkwindow.h"
+#include "platform/messagebox.h"
+#include "settings/settings.h"
 #include "signals/playwav.h"
 
 #include <QCheckBox>
@@ -17,9 +19,54 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zorvik {
 
 using formbuild::CheckBoxData;
+
+namespace {
+constexpr std::size_t SoundNameLength = 255;
+constexpr std::size_t PrefixesLength = 7;
+
+// "„з” (U+0437)": the character, when it can be shown, and its code.
+QString describeCharacter(char32_t c)
+{
+    const QString code =
+        QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+    if (!QChar::isPrint(c) || QChar::isSpace(c))
+        return code;
+    return QStringLiteral("„") + QString::fromUcs4(&c, 1) + QStringLiteral("” (") + code +
+           QLatin1Char(')');
+}
+} // namespace
+
+QString TForm2::SoundNameRefusal(const QString &name)
+{
+    const ShortStringFit fit = FitShortString(name, SoundNameLength);
+    if (fit.missing)
+        return QStringLiteral("Znak %1 nie może być zapisany w ustawieniach programu.\r\n"
+                              "Wybierz plik, którego ścieżka nie zawiera tego znaku.")
+            .arg(describeCharacter(fit.missing));
+    if (fit.tooLong)
+        return QStringLiteral("Ścieżka pliku ma %1 znaków, a w ustawieniach programu mieści "
+                              "się najwyżej %2.\r\nWybierz plik o krótszej ścieżce.")
+            .arg(fit.length)
+            .arg(SoundNameLength);
+    return {};
+}
+
+QString TForm2::PrefixesRefusal(const QString &prefixes)
+{
+    const ShortStringFit fit = FitShortString(prefixes, PrefixesLength);
+    if (fit.missing)
+        return QStringLiteral("Znak %1 nie może być zapisany w ustawieniach programu.\r\n"
+                              "Podaj inny znak.")
+            .arg(describeCharacter(fit.missing));
+    if (fit.tooLong)
+        return QStringLiteral("Można podać najwyżej %1 znaków.").arg(PrefixesLength);
+    return {};
+}
 
 void TForm2::createBasicPage()
 {
@@ -122,11 +169,28 @@ void TForm2::createSpellingPage()
     FirstCharEdit = new QLineEdit(page);
     FirstCharEdit->setObjectName(QStringLiteral("FirstCharEdit"));
     FirstCharEdit->setGeometry(32, 96, 41, 21);
-    FirstCharEdit->setMaxLength(7);
+    FirstCharEdit->setMaxLength(static_cast<int>(PrefixesLength));
+    connect(FirstCharEdit, &QLineEdit::textEdited, this, &TForm2::FirstCharEditEdited);
     TCheckWindow::setHint(FirstCharEdit, QStringLiteral("Sprawdzanie linii\r\nzaczynających się od "
                                                         "podanych\r\nznaków będzie ignorowane"));
     Label2 = formbuild::label(page, "Label2", {80, 97},
                               QStringLiteral("Ignoruje linie zaczynające się od znaków"));
+}
+
+void TForm2::FirstCharEditEdited(const QString &text)
+{
+    // A character the record cannot hold is refused as it is typed (or pasted), and
+    // the edit goes back to its text before.
+    const QString reason = PrefixesRefusal(text);
+    if (reason.isEmpty()) {
+        m_prefixes = text;
+        return;
+    }
+    const int cursor =
+        FirstCharEdit->cursorPosition() - static_cast<int>(text.size() - m_prefixes.size());
+    FirstCharEdit->setText(m_prefixes);
+    FirstCharEdit->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(m_prefixes.size())));
+    platform::MessageBox::information(this, reason, QStringLiteral("Informacja"));
 }
 
 void TForm2::createSignalsPage()
@@ -183,6 +247,7 @@ void TForm2::createSignalsPage()
         edit->filter = QStringLiteral("Pliki typu wav (*.wav)|*.wav");
         edit->defaultExtension = QStringLiteral("*.wav");
         edit->initialDir = SoundFolder();
+        edit->refusal = &TForm2::SoundNameRefusal;
         TCheckWindow::setHint(edit->browseButton(),
                               QStringLiteral("Umożliwia wybór\r\npliku dźwiękowego"));
         edit->setEnabled(false);

@@ -10,7 +10,8 @@ namespace zorvik {
 namespace {
 QCollator collator()
 {
-    QCollator c{QLocale::system()};
+    // Polish order under every locale, as the rest of the interface is Polish.
+    QCollator c{QLocale(QLocale::Polish, QLocale::Poland)};
     c.setCaseSensitivity(Qt::CaseInsensitive);
     return c;
 }

@@ -2,7 +2,7 @@
 
 // A simple combo: a one-line edit above an always visible list. Picking a word in the
 // list puts it into the edit. The list keeps itself sorted, without regard to case,
-// in the collation order of the system's locale.
+// in the Polish collation order (under every locale: the interface is Polish).
 
 #include <QWidget>
 

@@ -4,29 +4,18 @@
 
 #include <QRegularExpression>
 
+#include <unicode/coll.h>
 #include <unicode/uloc.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
 
 namespace zorvik {
 
-QString UserInterfaceLocale()
+namespace {
+QString nameIn(TLanguage language, const QString &uiLocale)
 {
-    // The POSIX order of precedence for messages.
-    QString name;
-    for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        name = qEnvironmentVariable(var);
-        if (!name.isEmpty())
-            break;
-    }
-    static const QRegularExpression suffix(QStringLiteral("[.@].*$"));
-    name.remove(suffix);
-    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
-        return QStringLiteral("en");
-    return name;
-}
-
-QString LanguageName(TLanguage language)
-{
-    const QString uiLocale = UserInterfaceLocale();
     const QString locale = platform::localeForLanguage(language);
     if (!locale.isEmpty()) {
         UChar buffer[256];
@@ -44,6 +33,59 @@ QString LanguageName(TLanguage language)
     if (uiLocale == QLatin1String("pl") || uiLocale.startsWith(QLatin1String("pl_")))
         return QStringLiteral("Język ") + hex;
     return QStringLiteral("Language ") + hex;
+}
+} // namespace
+
+QString MessagesLocale()
+{
+    // The POSIX order of precedence for messages.
+    QString name;
+    for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        name = qEnvironmentVariable(var);
+        if (!name.isEmpty())
+            break;
+    }
+    static const QRegularExpression suffix(QStringLiteral("[.@].*$"));
+    name.remove(suffix);
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return QStringLiteral("en");
+    return name;
+}
+
+QString LanguageName(TLanguage language)
+{
+    return nameIn(language, QStringLiteral("pl"));
+}
+
+QString LocaleLanguageName(TLanguage language)
+{
+    return nameIn(language, MessagesLocale());
+}
+
+std::array<int, LanguageCount> LanguagesInPolishOrder()
+{
+    std::array<int, LanguageCount> order{};
+    std::iota(order.begin(), order.end(), 1);
+    std::array<icu::UnicodeString, LanguageCount> names;
+    for (int i = 1; i <= LanguageCount; ++i) {
+        const QString name = LanguageName(LanguageIds[i]);
+        names[static_cast<std::size_t>(i - 1)] = icu::UnicodeString(
+            reinterpret_cast<const UChar *>(name.utf16()), static_cast<int32_t>(name.size()));
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale("pl"), status));
+    if (U_FAILURE(status) || !collator)
+        return order; // table order, which is close to it
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        UErrorCode s = U_ZERO_ERROR;
+        const UCollationResult r = collator->compare(names[static_cast<std::size_t>(a - 1)],
+                                                     names[static_cast<std::size_t>(b - 1)], s);
+        if (r != UCOL_EQUAL)
+            return r == UCOL_LESS;
+        return LanguageIds[a] < LanguageIds[b];
+    });
+    return order;
 }
 
 std::uint8_t CodePageCharset(int codePage)

@@ -53,16 +53,25 @@ constexpr int LanguageIndex(TLanguage language)
     return 0;
 }
 
-// The language's full name in the language of the user interface, which is taken
-// from the locale settings (LC_ALL, else LC_MESSAGES, else LANG; "C", "POSIX" or
-// nothing set mean English): 1045 is "polski (Polska)" under a Polish locale and
-// "Polish (Poland)" under an English one. An identifier without locale data is named
-// "Język 0x1234" under a Polish locale and "Language 0x1234" under any other, with
-// the identifier in four hexadecimal digits.
+// The language's full name in Polish, the language of the program's interface, whatever
+// the locale: 1045 is "polski (Polska)", 1033 "angielski (Stany Zjednoczone)". An
+// identifier without locale data is named "Język 0x1234", with the identifier in four
+// hexadecimal digits.
 QString LanguageName(TLanguage language);
 
-// The locale (ICU form, "pl_PL") whose language names the user interface uses.
-QString UserInterfaceLocale();
+// The language's full name in the language of the user's locale (LC_ALL, else
+// LC_MESSAGES, else LANG; "C", "POSIX" or nothing set mean English), for the
+// command-line tools, whose messages follow the locale: 1045 is "polski (Polska)" under
+// a Polish locale and "Polish (Poland)" under an English one. Without locale data:
+// "Język 0x1234" under a Polish locale and "Language 0x1234" under any other.
+QString LocaleLanguageName(TLanguage language);
+
+// The locale (ICU form, "pl_PL") of the user's messages, as LocaleLanguageName uses it.
+QString MessagesLocale();
+
+// The indexes 1 to 57 of LanguageIds in the Polish alphabetical order of their names
+// (ICU's collation for "pl"; equal names by identifier).
+std::array<int, LanguageCount> LanguagesInPolishOrder();
 
 // The font character set for the language's code page (LanguageCodePage):
 // 1250 → 238 (EASTEUROPE), 1251 → 204 (RUSSIAN), 1252 → 0 (ANSI), 1253 → 161 (GREEK),

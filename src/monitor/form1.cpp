@@ -165,8 +165,10 @@ void TForm1::FormDestroy()
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    // The tray icon's hint shows also while hints are off.
-    if (event->type() == QEvent::ToolTip && !m_hintsEnabled && !isTrayIconPart(watched))
+    // The tray icon's hint and the default language's ("Domyślny język" at the flag) show
+    // also while hints are off.
+    if (event->type() == QEvent::ToolTip && !m_hintsEnabled && watched != LangImg &&
+        !isTrayIconPart(watched))
         return true;
     return TCheckWindow::eventFilter(watched, event);
 }

@@ -65,6 +65,9 @@ public:
     // IConfigHost: what the configuration dialog uses of the main form.
     TSettings &ConfigSettings() override { return Settings; }
     QPixmap TrayItemPicture(int tag) const override;
+    bool FirstStartDialog() const override { return m_firstStartDialog; }
+    // The very first start's configuration dialog: Opcje1Click, marked as that dialog.
+    void OpenFirstStartDialog();
 
     // Clipboard intake. The first notice (for what the clipboard held at start) is
     // dropped, as are notices while a dialog opened from the tray menu is up and while
@@ -184,6 +187,7 @@ private:
     // The stamp of the clipboard content the run took; none for a text from elsewhere.
     std::optional<quint64> m_takenStamp;
     bool m_hintsEnabled = true;
+    bool m_firstStartDialog = false;
     bool m_terminationRequested = false;
     bool m_settingsLoaded = false; // LoadConf has run once: later calls are reloads
     bool m_recordUnsaved = false;  // the last save failed

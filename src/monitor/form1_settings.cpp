@@ -110,13 +110,21 @@ void TForm1::applySettings()
 
     applyTextAppearance();
 
-    // Languages whose proofing tools are gone leave the offer.
+    // Languages whose proofing tools are gone leave the offer; the default stays the
+    // same language wherever that puts it (none when it is the one gone).
     {
         const platform::Registry registry;
+        const std::uint16_t defaultLanguage = Settings.defaultLanguageId();
+        bool dropped = false;
         for (int i = 1; i <= LanguageCount; ++i) {
-            if (!LanguageKeyExists(registry, LanguageIds[i]))
-                Settings.Languages[static_cast<std::size_t>(i - 1)] = 0;
+            std::uint16_t &offered = Settings.Languages[static_cast<std::size_t>(i - 1)];
+            if (offered != 0 && !LanguageKeyExists(registry, LanguageIds[i])) {
+                offered = 0;
+                dropped = true;
+            }
         }
+        if (dropped)
+            Settings.setDefaultLanguageId(defaultLanguage);
     }
 
     buildLanguageSlots();

@@ -351,6 +351,13 @@ void TForm1::Opcje1Click()
     });
 }
 
+void TForm1::OpenFirstStartDialog()
+{
+    m_firstStartDialog = true;
+    Opcje1Click();
+    m_firstStartDialog = false;
+}
+
 void TForm1::About1Click()
 {
     showDialogFromTray(OpenAboutBox, [this] {

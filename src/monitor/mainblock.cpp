@@ -180,7 +180,7 @@ int RunProgram(int argc, char **argv)
     // The very first start opens the configuration dialog, as soon as the message loop
     // runs: nothing is checked until a language is offered there and chosen.
     if (form->Settings.RunCount == 1)
-        QTimer::singleShot(0, form.get(), &TForm1::Opcje1Click);
+        QTimer::singleShot(0, form.get(), &TForm1::OpenFirstStartDialog);
     qCInfo(lcMonitor, "resident, hidden (start %u)", form->Settings.RunCount);
     const int rc = app.exec();
     form->FormDestroy(); // SaveConf, its failure logged

@@ -102,6 +102,56 @@ template <std::size_t MaxLength> void TShortString<MaxLength>::setText(const QSt
 template class TShortString<255>;
 template class TShortString<7>;
 
+ShortStringFit FitShortString(const QString &text, std::size_t maxLength)
+{
+    ShortStringFit fit;
+    const QByteArray bytes = cp1250().fromUnicode(text); // one byte per UTF-16 unit
+    const QString back = cp1250().toUnicode(bytes);
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar unit = text.at(i);
+        char32_t c = unit.unicode();
+        qsizetype units = 1;
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, text.at(i + 1));
+            units = 2;
+        }
+        if (!fit.missing && (units != 1 || back.at(i) != text.at(i)))
+            fit.missing = c;
+        i += units;
+        ++fit.length;
+    }
+    fit.tooLong = fit.length > static_cast<qsizetype>(maxLength);
+    return fit;
+}
+
+std::uint16_t TSettings::defaultLanguageId() const
+{
+    std::size_t n = 0;
+    for (const std::uint16_t id : Languages) {
+        if (id != 0 && n++ == DefaultLanguage)
+            return id;
+    }
+    return 0;
+}
+
+void TSettings::setDefaultLanguageId(std::uint16_t id)
+{
+    DefaultLanguage = NoDefaultLanguage;
+    if (id == 0)
+        return;
+    std::size_t n = 0;
+    for (const std::uint16_t offered : Languages) {
+        if (offered == 0)
+            continue;
+        if (offered == id) {
+            if (n < OfferedLanguageSlots)
+                DefaultLanguage = static_cast<std::uint8_t>(n);
+            return;
+        }
+        ++n;
+    }
+}
+
 void TSettings::fromBytes(const QByteArray &bytes)
 {
     // Lay the bytes that are there over the current image, then read every field.

@@ -181,6 +181,18 @@ public:
     bool operator==(const TShortString &) const = default;
 };
 
+// Whether `text` can be stored in a short string of `maxLength` characters as it is:
+// every character must be one of code page 1250 (any other would be stored as "?"),
+// and there may be no more than `maxLength` of them (more would be cut).
+struct ShortStringFit
+{
+    char32_t missing = 0; // the first character that code page 1250 lacks; 0 when none
+    qsizetype length = 0; // characters
+    bool tooLong = false;
+    bool fits() const { return missing == 0 && !tooLong; }
+};
+ShortStringFit FitShortString(const QString &text, std::size_t maxLength);
+
 struct TSettings
 {
     std::uint16_t SpellOptions = 0;
@@ -233,6 +245,14 @@ struct TSettings
     std::uint8_t Reserved19 = 0;
     std::array<std::uint8_t, 2> Reserved830{};
     std::array<std::uint8_t, 4> Reserved852{};
+
+    // The identifier of the default language: the DefaultLanguage-th offered language
+    // (the non-zero entries of Languages, in table order); 0 when there is none.
+    std::uint16_t defaultLanguageId() const;
+    // Points DefaultLanguage at the offered language `id`, wherever the offer now puts
+    // it; NoDefaultLanguage when `id` is not offered or has no menu slot (beyond the
+    // seventh).
+    void setDefaultLanguageId(std::uint16_t id);
 
     // Overwrites the fields with the image in `bytes`. A shorter image is read as far
     // as it goes, byte by byte: a field it covers partly takes the bytes it has, the

@@ -13,6 +13,7 @@
 #include "support/groupframe.h"
 #include "support/testenv.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -115,7 +116,8 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
     EXPECT_TRUE(box->informationView());
     EXPECT_EQ(TAboutBox::captionOf(box->ver),
               QStringLiteral("Zorvik ver. %1 compiled 2000.03.20").arg(BuildVersion()));
-    EXPECT_EQ(TAboutBox::captionOf(box->Label1), StatisticsText(settings, QLocale()));
+    EXPECT_EQ(TAboutBox::captionOf(box->Label1),
+              StatisticsText(settings, QLocale(QLocale::Polish, QLocale::Poland)));
     EXPECT_EQ(box->Label1->text(), TAboutBox::captionOf(box->Label1).replace('\r', '\n'));
     EXPECT_EQ(box->GroupBox1->title(), QStringLiteral(" Autor projektu: "));
     for (QLabel *maker : {box->RxLabel2, box->Label2, box->Label3, box->Version})
@@ -137,6 +139,40 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
     EXPECT_EQ(colorOf(box->Image3->pixmap()), QColor(Qt::red));
     EXPECT_EQ(box->Timer1->interval(), 400);
     EXPECT_TRUE(box->Timer1->isActive());
+}
+
+// The box is Polish under every locale: Polish month names and the decimal comma also
+// when the desktop runs under LANG=C.UTF-8 or en_US.UTF-8.
+TEST_F(AboutBoxTest, StatisticsArePolishUnderEveryLocale)
+{
+    const QByteArray lang = qgetenv("LANG");
+    const bool langSet = qEnvironmentVariableIsSet("LANG");
+    settings.FirstRunDate = toSettingsDate(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    settings.CorrectedWordCount = 10;
+    const struct
+    {
+        const char *lang;
+        QLocale locale; // what Qt takes from it
+    } cases[] = {{"C.UTF-8", QLocale::c()},
+                 {"en_US.UTF-8", QLocale(QLocale::English, QLocale::UnitedStates)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        qputenv("LANG", c.lang);
+        QLocale::setDefault(c.locale);
+        open(7);
+        const QString text = TAboutBox::captionOf(box->Label1);
+        EXPECT_TRUE(text.contains(QStringLiteral("Kiedy rozpoczęto: 14 grudnia 2026 roku\r")))
+            << qPrintable(text);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("Poprawione wyrazy w jednej sesji: 1,4")))
+            << qPrintable(text);
+        box->close();
+        settle();
+    }
+    QLocale::setDefault(QLocale::system());
+    if (langSet)
+        qputenv("LANG", lang);
+    else
+        qunsetenv("LANG");
 }
 
 TEST_F(AboutBoxTest, TheStatisticsStayInsideTheirFrame)

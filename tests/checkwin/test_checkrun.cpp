@@ -463,6 +463,67 @@ TEST_F(CheckRunTest, ShortcutKeysRunCommandsOncePerPress)
     EXPECT_EQ(text(), QStringLiteral("Ala ma błendem."));
 }
 
+// "+" adds the word from the keypad and from the main keyboard (shifted on most
+// layouts, a key of its own on others), in both layouts; with the shortcut keys off,
+// or with Add disabled, it adds nothing.
+TEST_F(CheckRunTest, PlusOfEitherKeyboardAddsTheWordInBothLayouts)
+{
+    struct Case
+    {
+        const char *what;
+        bool oneWord;
+        Qt::KeyboardModifiers mods;
+        QString word; // unknown to the dictionary, one per case: the adds persist
+    };
+    const Case cases[] = {
+        {"keypad, several words", false, Qt::KeypadModifier, QStringLiteral("zorvikowoa")},
+        {"main keyboard shifted, several words", false, Qt::ShiftModifier,
+         QStringLiteral("zorvikowob")},
+        {"main keyboard unshifted, several words", false, Qt::NoModifier,
+         QStringLiteral("zorvikowoc")},
+        {"keypad, one word", true, Qt::KeypadModifier, QStringLiteral("zorvikowod")},
+        {"main keyboard shifted, one word", true, Qt::ShiftModifier, QStringLiteral("zorvikowoe")},
+    };
+    auto checkIn = [&](bool oneWord, const QString &text) {
+        if (oneWord)
+            form->EnterOneWordMode();
+        else
+            form->LeaveOneWordMode();
+        check(text, 0, oneWord ? 1 : 2);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text =
+            c.oneWord ? c.word : QStringLiteral("Ala ma ") + c.word + QLatin1Char('.');
+        // Shortcut keys off: nothing is added.
+        checkIn(c.oneWord, text);
+        ASSERT_EQ(errorWord(), c.word);
+        form->HotKey->setChecked(false);
+        key(Qt::Key_Plus, c.mods);
+        EXPECT_FALSE(ended());
+        EXPECT_EQ(errorWord(), c.word);
+        form->HotKey->setChecked(true);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(ended());
+        // On: the word is added and the run ends; the next run knows it.
+        checkIn(c.oneWord, text);
+        ASSERT_EQ(errorWord(), c.word);
+        key(Qt::Key_Plus, c.mods);
+        EXPECT_TRUE(form->AddButton->isDown());
+        form->ButtonTimerTimer();
+        EXPECT_TRUE(ended());
+        checkIn(c.oneWord, text);
+        EXPECT_TRUE(ended()) << "the added word is flagged again";
+    }
+    // A finding without Add (a sentence capital): "+" does nothing.
+    form->LeaveOneWordMode();
+    check(QStringLiteral("Ala ma kota. kot ma Alę."), 0x10);
+    ASSERT_FALSE(form->AddButton->isEnabled());
+    key(Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_FALSE(form->AddButton->isDown());
+    EXPECT_EQ(errorWord(), QStringLiteral("kot"));
+}
+
 // Enter on a repeated word does not run the hidden Change; Ctrl+E shows and hides
 // the editor.
 TEST_F(CheckRunTest, KeysNeverPressHiddenButtons)

@@ -325,9 +325,9 @@ TEST_F(Form2Test, EveryControlShowsItsFieldAndOkWritesItBack)
          [](TForm2 &d, int v) { d.WyborFontSize->setText(v ? "8" : "6"); }},
         {"Languages[43] (Polish)", [](TSettings &s, int v) { s.Languages[42] = v ? 1045 : 0; },
          [](const TSettings &s) { return s.Languages[42] == 1045 ? 1 : 0; },
-         [](TForm2 &d) { return d.CheckListBox->item(42)->checkState() == Qt::Checked ? 1 : 0; },
+         [](TForm2 &d) { return d.LanguageItem(43)->checkState() == Qt::Checked ? 1 : 0; },
          [](TForm2 &d, int v) {
-             d.CheckListBox->item(42)->setCheckState(v ? Qt::Checked : Qt::Unchecked);
+             d.LanguageItem(43)->setCheckState(v ? Qt::Checked : Qt::Unchecked);
          }},
     };
     struct ColorMapping
@@ -511,7 +511,7 @@ TEST_F(Form2Test, SevenLanguagesAreAcceptedEightRefusedWithNothingWritten)
         const TSettings before = host.settings;
         TForm2 &d = open();
         for (int i = 0; i < checked; ++i)
-            d.CheckListBox->item(i)->setCheckState(Qt::Checked); // code may check disabled items
+            d.LanguageItem(i + 1)->setCheckState(Qt::Checked); // code may check disabled items
         d.CheckBox6->setChecked(true);
         d.FirstCharEdit->setText(QStringLiteral("#"));
         EXPECT_EQ(d.CountCheckedLanguages(), checked);
@@ -581,13 +581,129 @@ TEST_F(Form2Test, OkCutsAndClearsWhatTheRecordCannotHold)
     EXPECT_FALSE(d.CheckBox1->isChecked());
     EXPECT_TRUE(d.CheckBox2->isChecked());
     d.FirstCharEdit->setText(QString());
+    // A name longer than its field is refused rather than cut (see
+    // TextsTheRecordCannotHoldAreRefused); one of 255 characters fits.
     const QString longName =
-        QStringLiteral("/") + QString(300, QLatin1Char('s')) + QStringLiteral(".wav");
+        QStringLiteral("/") + QString(250, QLatin1Char('s')) + QStringLiteral(".wav");
+    ASSERT_EQ(longName.size(), 255);
     d.FilenameEdit2->setText(longName);
     d.Ok->click();
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(host.settings.SpellOptions, 2);
     EXPECT_EQ(host.settings.IgnoreLinePrefixes.text(), QString());
-    EXPECT_EQ(host.settings.TextOkSound.text(), longName.left(255));
+    EXPECT_EQ(host.settings.TextOkSound.text(), longName);
+}
+
+// Texts that the record's code page cannot hold, or that are longer than their field,
+// are refused where they come in (the sound picker, typing the prefixes) with a box
+// that names the character or the limit, and the old value stays; OK refuses them from
+// any other way in, and then nothing is written.
+TEST_F(Form2Test, TextsTheRecordCannotHoldAreRefused)
+{
+    const QString folder = testEnv().work + QStringLiteral("/Dźwięki/");
+    const QString deep = folder + QString(120, QLatin1Char('a')) + QLatin1Char('/') +
+                         QString(120, QLatin1Char('b')) + QLatin1Char('/');
+    QDir().mkpath(deep);
+    const QString cyrillic = folder + QStringLiteral("звук.wav");
+    const QString polish = folder + QStringLiteral("dźwięk.wav");
+    const QString tooLong = deep + QStringLiteral("dzwiek.wav");
+    ASSERT_GT(tooLong.size(), 255);
+    for (const QString &name : {cyrillic, polish, tooLong})
+        ASSERT_TRUE(writeFileBytes(name, "RIFF"));
+    host.settings.WordOkSound.setText(QStringLiteral("WordOk.wav"));
+    const TSettings before = host.settings;
+    TForm2 &d = open();
+
+    // The sound picker: the box is shown inside the open dialog, which stays open.
+    QString answer;
+    bool stayedOpen = false;
+    QObject::connect(d.FilenameEdit1, &TFilenameEdit::dialogShown, &d, [&](QFileDialog *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            dialog->selectFile(answer);
+            static_cast<QDialog *>(dialog)->accept();
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                dialog->reject();
+        });
+    });
+    const struct
+    {
+        const char *what;
+        QString chosen;
+        QString message; // empty: taken
+    } picks[] = {
+        {"a Cyrillic letter", cyrillic,
+         QStringLiteral("Znak „з” (U+0437) nie może być zapisany w ustawieniach programu.\r\n"
+                        "Wybierz plik, którego ścieżka nie zawiera tego znaku.")},
+        {"a path longer than the field", tooLong,
+         QStringLiteral("Ścieżka pliku ma %1 znaków, a w ustawieniach programu mieści się "
+                        "najwyżej 255.\r\nWybierz plik o krótszej ścieżce.")
+             .arg(tooLong.size())},
+        {"Polish letters only", polish, QString()},
+    };
+    for (const auto &pick : picks) {
+        SCOPED_TRACE(pick.what);
+        boxes.clear();
+        const QString old = d.FilenameEdit1->text();
+        answer = pick.chosen;
+        d.FilenameEdit1->browse();
+        if (pick.message.isEmpty()) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_FALSE(stayedOpen);
+            EXPECT_EQ(d.FilenameEdit1->text(), pick.chosen);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, pick.message);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Informacja"));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(d.FilenameEdit1->text(), old);
+    }
+
+    // Typing the prefixes: "→" is refused as it is typed; ">|" stays, and a letter of
+    // the code page is taken.
+    boxes.clear();
+    d.PageControl1->setCurrentIndex(1);
+    d.FirstCharEdit->setFocus();
+    d.FirstCharEdit->end(false);
+    auto type = [&](const QString &character) {
+        QTest::sendKeyEvent(QTest::Click, d.FirstCharEdit, Qt::Key_unknown, character,
+                            Qt::NoModifier);
+    };
+    type(QStringLiteral("→"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Znak „→” (U+2192) nie może być zapisany w ustawieniach programu."
+                             "\r\nPodaj inny znak."));
+    EXPECT_EQ(d.FirstCharEdit->text(), QStringLiteral(">|"));
+    type(QStringLiteral("ś"));
+    EXPECT_EQ(d.FirstCharEdit->text(), QStringLiteral(">|ś"));
+    EXPECT_EQ(boxes.size(), 1u);
+
+    // Put in by any other way: OK refuses with the same box and writes nothing.
+    const QString taken = d.FilenameEdit1->text();
+    for (const auto &[edit, value] : std::initializer_list<std::pair<QLineEdit *, QString>>{
+             {d.FirstCharEdit, QStringLiteral("→")},
+             {d.FilenameEdit2, cyrillic},
+             {d.FilenameEdit3, tooLong}}) {
+        SCOPED_TRACE(value.toStdString());
+        boxes.clear();
+        const QString old = edit->text();
+        edit->setText(value);
+        d.Ok->click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.contains(value == tooLong ? QStringLiteral("255")
+                                                            : QStringLiteral("U+")));
+        EXPECT_EQ(host.settings, before);
+        EXPECT_TRUE(host.calls.isEmpty());
+        EXPECT_TRUE(d.isVisible());
+        edit->setText(old);
+    }
+    boxes.clear();
+    d.Ok->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(host.settings.WordOkSound.text(), taken);
+    EXPECT_EQ(host.settings.IgnoreLinePrefixes.text(), QStringLiteral(">|ś"));
 }
 
 TEST_F(Form2Test, SignalRowsEnableTheirFileAndTestControls)

@@ -125,9 +125,19 @@ TEST_F(LanguagesTest, ListShowsAllLanguagesAndOnlyInstalledOnesCanBeChosen)
     host.settings.Languages[37] = 1031; // German, not installed (tools removed)
     TForm2 &d = open();
     ASSERT_EQ(d.CheckListBox->count(), 57);
+    // The rows in the Polish order of the names, each naming its language.
+    const std::array<int, LanguageCount> order = LanguagesInPolishOrder();
+    for (int row = 0; row < 57; ++row) {
+        EXPECT_EQ(d.CheckListBox->item(row)->data(TForm2::LanguageIndexRole).toInt(),
+                  order[static_cast<std::size_t>(row)])
+            << row;
+    }
+    EXPECT_LT(d.CheckListBox->row(d.LanguageItem(LanguageIndex(1036))),  // francuski (Francja)
+              d.CheckListBox->row(d.LanguageItem(LanguageIndex(3084)))); // francuski (Kanada)
     for (int i = 1; i <= 57; ++i) {
         const TLanguage id = LanguageIds[i];
-        const QListWidgetItem *item = d.CheckListBox->item(i - 1);
+        const QListWidgetItem *item = d.LanguageItem(i);
+        ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(item->text(), LanguageName(id) + QLatin1Char(' ') + QString::number(id));
         const bool installed = id == 1045 || id == 1033;
         EXPECT_EQ(bool(item->flags() & Qt::ItemIsUserCheckable), installed) << id;
@@ -143,13 +153,13 @@ TEST_F(LanguagesTest, ListShowsAllLanguagesAndOnlyInstalledOnesCanBeChosen)
     // Space toggles the focused item when it is installed, and the count follows.
     d.PageControl1->setCurrentIndex(3);
     d.CheckListBox->setFocus();
-    d.CheckListBox->setCurrentRow(6); // English (US)
+    d.CheckListBox->setCurrentItem(d.LanguageItem(LanguageIndex(1033))); // English (US)
     QTest::keyClick(d.CheckListBox->viewport(), Qt::Key_Space);
-    EXPECT_EQ(d.CheckListBox->item(6)->checkState(), Qt::Checked);
+    EXPECT_EQ(d.LanguageItem(LanguageIndex(1033))->checkState(), Qt::Checked);
     EXPECT_EQ(d.Label6->text(), QStringLiteral("Wybrane języki: 3"));
-    d.CheckListBox->setCurrentRow(37); // German: stays checked
+    d.CheckListBox->setCurrentItem(d.LanguageItem(LanguageIndex(1031))); // German: stays checked
     QTest::keyClick(d.CheckListBox->viewport(), Qt::Key_Space);
-    EXPECT_EQ(d.CheckListBox->item(37)->checkState(), Qt::Checked);
+    EXPECT_EQ(d.LanguageItem(LanguageIndex(1031))->checkState(), Qt::Checked);
     // - unchecks and + checks every installed item; the others stay as they are.
     QTest::keyClick(d.CheckListBox, Qt::Key_Minus, Qt::NoModifier);
     EXPECT_EQ(d.CountCheckedLanguages(), 1); // German only
@@ -178,12 +188,11 @@ TEST_F(LanguagesTest, SelectingALanguageShowsItsFlag)
     EXPECT_TRUE(d.Image1->pixmap().isNull());
     auto library = TResourceLibrary::load(QString::fromUtf16(ZorvikLibraryName));
     ASSERT_TRUE(library);
-    for (int row : {42, 6, 0}) {
-        d.CheckListBox->setCurrentRow(row);
-        const QImage expected =
-            library->bitmap(QStringLiteral("F%1").arg(LanguageIds[row + 1])).toImage();
+    for (TLanguage id : {1045, 1033, 1078, 3084}) {
+        d.CheckListBox->setCurrentItem(d.LanguageItem(LanguageIndex(id)));
+        const QImage expected = library->bitmap(QStringLiteral("F%1").arg(id)).toImage();
         ASSERT_FALSE(expected.isNull());
-        EXPECT_EQ(d.Image1->pixmap().toImage().convertToFormat(expected.format()), expected) << row;
+        EXPECT_EQ(d.Image1->pixmap().toImage().convertToFormat(expected.format()), expected) << id;
     }
     EXPECT_TRUE(boxes.empty());
 }
@@ -328,6 +337,20 @@ TEST_F(LanguagesTest, AddKeepsTheListSortedAndSkipsEmptyAndExactDuplicates)
     EXPECT_TRUE(d.AddButton->isEnabled());
     d.Ok->click();
     EXPECT_EQ(readFileBytes(userDict), QByteArray("alfa\nAlfa\nbeta\nZorvik\n"));
+}
+
+// The word list in the Polish order whatever the locale: "ą" after "a", "ć" after "c",
+// "ł" after "l", "ź" and "ż" after "z" (letter case aside); an added word takes its place.
+TEST(DictionaryList, PolishOrderUnderEveryLocale)
+{
+    TSimpleCombo combo;
+    combo.setItems({QStringLiteral("żaba"), QStringLiteral("Zebra"), QStringLiteral("źdźbło"),
+                    QStringLiteral("łoś"), QStringLiteral("lis"), QStringLiteral("ąb"),
+                    QStringLiteral("ac"), QStringLiteral("Ćma"), QStringLiteral("cyna")});
+    EXPECT_EQ(combo.items(), (QStringList{"ac", "ąb", "cyna", "Ćma", "lis", "łoś", "Zebra",
+                                          "źdźbło", "żaba"}));
+    EXPECT_EQ(combo.addItem(QStringLiteral("ad")), 1);
+    EXPECT_EQ(combo.addItem(QStringLiteral("mama")), 7);
 }
 
 TEST_F(LanguagesTest, DeleteSelectsTheNextWordAndMarksTheListChanged)

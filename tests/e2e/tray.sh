@@ -402,6 +402,9 @@ xembed_new_user)
     press_ok
     [ "$(od -An -tu2 -j868 -N2 Zorvik.ini | tr -d ' ')" = 1033 ] || fail "English (US) was not offered"
     [ "$(od -An -tu2 -j940 -N2 Zorvik.ini | tr -d ' ')" = 1045 ] || fail "Polish was not offered"
+    # None was chosen: the first start takes the locale's language, Polish, the second
+    # offered.
+    [ "$(od -An -tu1 -j970 -N1 Zorvik.ini | tr -d ' ')" = 1 ] || fail "Polish was not made the default"
 
     choose_language Down Return
     wait_for 10 log_has 'zorvik.monitor: default language 1: polski' || fail "Polish was not chosen"

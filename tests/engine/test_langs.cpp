@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -93,40 +94,86 @@ struct NameCase
     const char *lcMessages;
     const char *lang;
     TLanguage language;
-    const char *name;
+    const char *localeName; // LocaleLanguageName, for the command-line tools
+    const char *name;       // LanguageName: Polish under every locale
 };
 
-TEST(LangsTest, NamesInTheLanguageOfTheUserInterface)
+TEST(LangsTest, NamesInPolishForTheProgramAndInTheLocalesLanguageForTheTools)
 {
     const NameCase cases[] = {
-        {"pl_PL.UTF-8", nullptr, nullptr, 1045, "polski (Polska)"},
-        {"pl_PL.UTF-8", nullptr, nullptr, 1033, "angielski (Stany Zjednoczone)"},
-        {"en_US.UTF-8", nullptr, nullptr, 1045, "Polish (Poland)"},
-        {"en_US.UTF-8", nullptr, nullptr, 1033, "English (United States)"},
-        {nullptr, nullptr, "pl_PL.UTF-8", 1049, "rosyjski (Rosja)"},
+        {"pl_PL.UTF-8", nullptr, nullptr, 1045, "polski (Polska)", "polski (Polska)"},
+        {"pl_PL.UTF-8", nullptr, nullptr, 1033, "angielski (Stany Zjednoczone)",
+         "angielski (Stany Zjednoczone)"},
+        {"en_US.UTF-8", nullptr, nullptr, 1045, "Polish (Poland)", "polski (Polska)"},
+        {"en_US.UTF-8", nullptr, nullptr, 1033, "English (United States)",
+         "angielski (Stany Zjednoczone)"},
+        {"C.UTF-8", nullptr, nullptr, 1031, "German (Germany)", "niemiecki (Niemcy)"},
+        {nullptr, nullptr, "pl_PL.UTF-8", 1049, "rosyjski (Rosja)", "rosyjski (Rosja)"},
         // LC_ALL before LC_MESSAGES before LANG; empty values do not count.
-        {nullptr, "pl_PL.UTF-8", "en_US.UTF-8", 1045, "polski (Polska)"},
-        {"en_GB.UTF-8", "pl_PL.UTF-8", "pl_PL.UTF-8", 1045, "Polish (Poland)"},
-        {"", "", "pl_PL@euro", 1045, "polski (Polska)"},
-        {"C", nullptr, "pl_PL.UTF-8", 1045, "Polish (Poland)"},
-        {nullptr, nullptr, nullptr, 1045, "Polish (Poland)"},
+        {nullptr, "pl_PL.UTF-8", "en_US.UTF-8", 1045, "polski (Polska)", "polski (Polska)"},
+        {"en_GB.UTF-8", "pl_PL.UTF-8", "pl_PL.UTF-8", 1045, "Polish (Poland)", "polski (Polska)"},
+        {"", "", "pl_PL@euro", 1045, "polski (Polska)", "polski (Polska)"},
+        {"C", nullptr, "pl_PL.UTF-8", 1045, "Polish (Poland)", "polski (Polska)"},
+        {nullptr, nullptr, nullptr, 1045, "Polish (Poland)", "polski (Polska)"},
         // Identifiers without locale data.
-        {"pl_PL.UTF-8", nullptr, nullptr, 0x1234, "Język 0x1234"},
-        {"en_US.UTF-8", nullptr, nullptr, 0x1234, "Language 0x1234"},
-        {"pl_PL.UTF-8", nullptr, nullptr, 0, "Język 0x0000"},
-        {"de_DE.UTF-8", nullptr, nullptr, 0xABCD, "Language 0xABCD"},
+        {"pl_PL.UTF-8", nullptr, nullptr, 0x1234, "Język 0x1234", "Język 0x1234"},
+        {"en_US.UTF-8", nullptr, nullptr, 0x1234, "Language 0x1234", "Język 0x1234"},
+        {"pl_PL.UTF-8", nullptr, nullptr, 0, "Język 0x0000", "Język 0x0000"},
+        {"de_DE.UTF-8", nullptr, nullptr, 0xABCD, "Language 0xABCD", "Język 0xABCD"},
     };
     for (const auto &c : cases) {
         const LocaleEnv env(c.lcAll, c.lcMessages, c.lang);
-        EXPECT_EQ(LanguageName(c.language), QString::fromUtf8(c.name))
-            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
-            << (c.lang ? c.lang : "-") << " " << c.language;
+        SCOPED_TRACE(testing::Message()
+                     << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-")
+                     << " " << (c.lang ? c.lang : "-") << " " << c.language);
+        EXPECT_EQ(LocaleLanguageName(c.language), QString::fromUtf8(c.localeName));
+        EXPECT_EQ(LanguageName(c.language), QString::fromUtf8(c.name));
     }
 
     // Every offered language has a real name.
     const LocaleEnv english("en_US.UTF-8", nullptr, nullptr);
-    for (const TLanguage id : LanguageIds)
-        EXPECT_FALSE(LanguageName(id).startsWith(QStringLiteral("Language 0x"))) << id;
+    for (const TLanguage id : LanguageIds) {
+        EXPECT_FALSE(LocaleLanguageName(id).startsWith(QStringLiteral("Language 0x"))) << id;
+        EXPECT_FALSE(LanguageName(id).startsWith(QStringLiteral("Język 0x"))) << id;
+    }
+}
+
+TEST(LangsTest, PolishAlphabeticalOrderUnderEveryLocale)
+{
+    for (const char *locale : {"C.UTF-8", "en_US.UTF-8", "pl_PL.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const LocaleEnv env(locale, nullptr, nullptr);
+        const std::array<int, LanguageCount> order = LanguagesInPolishOrder();
+        QSet<int> seen(order.begin(), order.end());
+        EXPECT_EQ(seen.size(), LanguageCount);
+        EXPECT_TRUE(seen.contains(1) && seen.contains(LanguageCount));
+        QStringList names;
+        for (int i : order)
+            names << LanguageName(LanguageIds[i]);
+        auto at = [&](const char *name) { return names.indexOf(QString::fromUtf8(name)); };
+        // Polish letters take their Polish places ("ł" after "l", "ś" after "s"), and
+        // the countries in brackets are in order too.
+        const char *const sequence[] = {
+            "afrikaans (Republika Południowej Afryki)",
+            "francuski (Belgia)",
+            "francuski (Francja)",
+            "francuski (Kanada)",
+            "litewski (Litwa)",
+            "łotewski (Łotwa)",
+            "niderlandzki (Belgia)",
+            "polski (Polska)",
+            "słowacki (Słowacja)",
+            "szwedzki (Szwecja)",
+            "włoski (Szwajcaria)",
+            "włoski (Włochy)",
+        };
+        for (std::size_t k = 0; k + 1 < std::size(sequence); ++k) {
+            EXPECT_GE(at(sequence[k]), 0) << sequence[k];
+            EXPECT_LT(at(sequence[k]), at(sequence[k + 1])) << sequence[k];
+        }
+        EXPECT_EQ(at(sequence[0]), 0);
+        EXPECT_EQ(names.last(), QStringLiteral("włoski (Włochy)"));
+    }
 }
 
 } // namespace

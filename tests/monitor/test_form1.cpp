@@ -177,6 +177,15 @@ TEST_F(Form1Test, OfferKeepsOnlyInstalledLanguages)
         form.reset();
         EXPECT_EQ(readFileBytes(Ini).mid(856 + 2 * 45, 2), QByteArray(2, '\0'));
     }
+    // A language dropped before the default: the default stays the same language.
+    {
+        ASSERT_TRUE(writeFileBytes(Ini, record({1031, 1045}, 1).toBytes()));
+        auto form = std::make_unique<TForm1>();
+        EXPECT_EQ(visibleSlots(*form), QStringList{LanguageName(1045)});
+        EXPECT_EQ(form->Settings.DefaultLanguage, 0);
+        EXPECT_TRUE(form->LanguageSlots[0]->isChecked());
+        EXPECT_EQ(form->GetDefLangName(), LanguageName(1045));
+    }
     // The language's own key only: no fall-back to the primary language.
     TForm1 form;
     EXPECT_TRUE(form.LangIsInRegistry(1045));

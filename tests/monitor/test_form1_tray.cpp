@@ -206,7 +206,7 @@ TEST_F(TrayTest, AnimationShowsFourFramesOneEvery400ms)
     EXPECT_EQ(clock->interval(), 400);
 }
 
-TEST_F(TrayTest, TrayHintShowsAlsoWithHintsOff)
+TEST_F(TrayTest, TrayAndFlagHintsShowAlsoWithHintsOff)
 {
     TSettings s = record({}, 255);
     s.ShowHints = false;
@@ -223,15 +223,19 @@ TEST_F(TrayTest, TrayHintShowsAlsoWithHintsOff)
             return false;
         }
     };
-    Recorder atTray, atButton;
+    Recorder atTray, atButton, atFlag;
     form->TrayIcon->installEventFilter(&atTray);
     form->ChangeButton->installEventFilter(&atButton);
+    form->LangImg->installEventFilter(&atFlag);
     QHelpEvent toTray(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QHelpEvent toButton(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QHelpEvent toFlag(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QCoreApplication::sendEvent(form->TrayIcon, &toTray);
     QCoreApplication::sendEvent(form->ChangeButton, &toButton);
+    QCoreApplication::sendEvent(form->LangImg, &toFlag);
     EXPECT_EQ(atTray.toolTips, 1);
     EXPECT_EQ(atButton.toolTips, 0);
+    EXPECT_EQ(atFlag.toolTips, 1); // "Domyślny język" is always shown
 }
 
 TEST_F(TrayTest, LanguageSlotsAfterLoadConf)

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <future>
+#include <iostream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +175,82 @@ TEST_F(EngineFilesTest, LinesNoWordCanBeAreSkippedAndPagingReachesTheEnd)
     EXPECT_EQ(lib.getListUdr(engine.id(), engine.userDictId(), 0, &result),
               SpellErrInvalidArgument);
     EXPECT_EQ(engine.check("Delta").status, srcNoError);
+}
+
+// A word whose line breaks off half-way (a full disk, a file size limit) is refused and
+// leaves no fragment: the file is byte for byte what it was, the next word is whole,
+// and adding the refused word again writes it once there is room.
+TEST_F(EngineFilesTest, AFailedAddLeavesTheUserDictionaryAsItWas)
+{
+    // 409 lines of 10 bytes: the file ends 6 bytes before a 4 KiB page boundary, so the
+    // new line's first 6 bytes ("zwykly") still fit on a full tmpfs of two pages.
+    std::string before;
+    for (int i = 0; i < 409; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "slowo%04d\n", i);
+        before += line;
+    }
+    ASSERT_EQ(before.size(), 4090u);
+
+    struct Case
+    {
+        const char *name;
+        bool tmpfs;
+    };
+    for (const Case c : {Case{"a full tmpfs", true}, Case{"a file size limit", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = workFile(c.tmpfs ? "full" : "limited");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        bool mounted = false;
+        if (c.tmpfs) {
+            mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                              "size=8k,mode=0700") == 0;
+            if (!mounted) {
+                std::cerr << "tmpfs not mountable here (" << std::strerror(errno)
+                          << "): only the file size limit is tried\n";
+                continue;
+            }
+        }
+        const std::string path = folder + "/CUSTOM.DIC", filler = folder + "/filler";
+        writeFile(path, before);
+        // What follows the old content; the old content itself must be whole.
+        auto afterOld = [&] {
+            const std::string now = readFileBytes(QString::fromStdString(path)).toStdString();
+            EXPECT_EQ(now.compare(0, before.size(), before), 0);
+            return now.size() < before.size() ? std::string("(cut)") : now.substr(before.size());
+        };
+        {
+            EngineInstance engine(1045, PolishDictionary, path);
+            std::uint32_t result = 0;
+            if (c.tmpfs) {
+                // Fill the rest of the file system.
+                const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ASSERT_GE(fd, 0);
+                const std::string block(1024, 'x');
+                while (::write(fd, block.data(), block.size()) > 0) {
+                }
+                EXPECT_EQ(errno, ENOSPC);
+                ::close(fd);
+                result = engine.addWord(engine.userDictId(), "zwyklywyrazdodany");
+            } else {
+                FileSizeLimit limit(before.size() + 6);
+                ASSERT_TRUE(limit.active());
+                result = engine.addWord(engine.userDictId(), "zwyklywyrazdodany");
+            }
+            EXPECT_EQ(result, SpellErrFileWrite);
+            EXPECT_EQ(afterOld(), "");
+            // Known for the rest of the session all the same.
+            EXPECT_EQ(engine.check("zwyklywyrazdodany").status, srcNoError);
+
+            ::unlink(filler.c_str());
+            EXPECT_EQ(engine.addWord(engine.userDictId(), "drugiwyraz"), 0u);
+            EXPECT_EQ(engine.addWord(engine.userDictId(), "zwyklywyrazdodany"), 0u);
+            EXPECT_EQ(afterOld(), "drugiwyraz\nzwyklywyrazdodany\n");
+        }
+        if (mounted) {
+            EXPECT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+        }
+    }
 }
 
 } // namespace

@@ -146,6 +146,70 @@ TEST(SettingsImage, ShortStringsNeverReachPastTheirField)
     EXPECT_EQ(s.toBytes().size(), 984);
 }
 
+// What a short string can hold as it is: characters of code page 1250, no more than its
+// length; the first other character is named (a pair of UTF-16 units is one character).
+TEST(SettingsImage, ShortStringFitNamesTheFirstCharacterOrTheLimit)
+{
+    struct Case
+    {
+        QString text;
+        std::size_t maxLength;
+        char32_t missing;
+        qsizetype length;
+        bool tooLong;
+    };
+    const Case cases[] = {
+        {QString(), 7, 0, 0, false},
+        {QStringLiteral("/home/ala/Dźwięki/Żółw ą€.wav"), 255, 0, 29, false},
+        {QStringLiteral("/home/ala/Dźwięki/звук.wav"), 255, U'з', 26, false},
+        {QStringLiteral(">→|"), 7, U'→', 3, false},
+        {QStringLiteral("a😀b"), 7, U'😀', 3, false},
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), 7, 0xD800, 3, false},
+        {QString(255, QLatin1Char('s')), 255, 0, 255, false},
+        {QString(256, QLatin1Char('s')), 255, 0, 256, true},
+        {QStringLiteral("ąęółśżźćń"), 7, 0, 9, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const ShortStringFit fit = FitShortString(c.text, c.maxLength);
+        EXPECT_EQ(fit.missing, c.missing);
+        EXPECT_EQ(fit.length, c.length);
+        EXPECT_EQ(fit.tooLong, c.tooLong);
+        EXPECT_EQ(fit.fits(), c.missing == 0 && !c.tooLong);
+        if (fit.fits()) { // stored as it is
+            TShortString<255> stored;
+            stored.setText(c.text);
+            EXPECT_EQ(stored.text(), c.text);
+        }
+    }
+}
+
+// The default language by its identifier: found among the offered languages wherever
+// they put it, none when it is not offered or has no menu slot.
+TEST(SettingsImage, DefaultLanguageByIdentifier)
+{
+    TSettings s;
+    s.Languages[6] = 1033;  // table index 7
+    s.Languages[42] = 1045; // table index 43
+    s.DefaultLanguage = 1;
+    EXPECT_EQ(s.defaultLanguageId(), 1045);
+    s.Languages[0] = 1078; // offered before it
+    EXPECT_EQ(s.defaultLanguageId(), 1033);
+    s.setDefaultLanguageId(1045);
+    EXPECT_EQ(s.DefaultLanguage, 2);
+    s.setDefaultLanguageId(1049); // not offered
+    EXPECT_EQ(s.DefaultLanguage, NoDefaultLanguage);
+    EXPECT_EQ(s.defaultLanguageId(), 0);
+    s.setDefaultLanguageId(0);
+    EXPECT_EQ(s.DefaultLanguage, NoDefaultLanguage);
+    // The eighth offered language has no slot in the menu.
+    for (std::size_t i = 1; i <= 6; ++i)
+        s.Languages[i] = static_cast<std::uint16_t>(2000 + i);
+    s.Languages[50] = 1053;
+    s.setDefaultLanguageId(1053);
+    EXPECT_EQ(s.DefaultLanguage, NoDefaultLanguage);
+}
+
 TEST(SettingsImage, ShortImageReadsAsFarAsItGoes)
 {
     TSettings s;

@@ -98,7 +98,7 @@ TLanguage chooseLanguage(const CheckOptions &o)
         }
         if (!isRegistered(registry, language)) {
             message(QStringLiteral("language %1 (%2) is not registered; %3")
-                        .arg(describeLanguage(language), LanguageName(language),
+                        .arg(describeLanguage(language), LocaleLanguageName(language),
                              registeredLanguages(registry)));
             return 0;
         }
@@ -116,7 +116,7 @@ TLanguage chooseLanguage(const CheckOptions &o)
         message(QStringLiteral("no --lang given and the language of the locale, %1 (%2), is not "
                                "registered; choose one with --lang or -d (a tag such as pl_PL "
                                "or an identifier such as 1045); %3")
-                    .arg(describeLanguage(language), LanguageName(language),
+                    .arg(describeLanguage(language), LocaleLanguageName(language),
                          registeredLanguages(registry)));
         return 0;
     }

@@ -199,7 +199,7 @@ int listRegistered()
             missing << QStringLiteral("dictionary");
         if (!IsInstalledFile(engine))
             missing << QStringLiteral("engine");
-        out() << id << ' ' << LanguageName(id) << '\n'
+        out() << id << ' ' << LocaleLanguageName(id) << '\n'
               << "    dictionary: " << dictionary << '\n'
               << "    engine:     " << engine << '\n'
               << "    files:      "
