@@ -301,11 +301,8 @@ bool TCheckWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Paint:
-        if (m_framePlacePending && watched == Panel1 && !frameExtents().isNull()) {
-            // The window is shown and framed now: the frame goes where it was asked.
-            const auto [frame, area] = *m_framePlacePending;
-            placeFrame(frame, area);
-        }
+        if (watched == Panel1)
+            settleFramePlace();
         if (m_paintPending && watched == Panel1) {
             m_paintPending = false;
             qCDebug(lcCheckWin, "finding painted");

@@ -258,6 +258,8 @@ private:
     int panelWidth() const;
     void setPanelWidth(int width);
     void mirrorEditorButton();
+    // Sets a frame place asked for before the frame was known, once it is.
+    void settleFramePlace();
     // Scrolls the editor to the finding it has selected.
     void revealErrorInEditor();
     int oneWordEditorGain() const;

@@ -152,7 +152,9 @@ void TCheckWindow::ShowMisspelling(const QString &caption)
         show();
     raise();
     activateWindow();
-    // The window has its size now: the editor shows the finding at its final width.
+    // The window has its size (and on some desktops its frame) now: the editor shows
+    // the finding at its final width.
+    settleFramePlace();
     revealErrorInEditor();
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
@@ -184,7 +186,9 @@ void TCheckWindow::ShowNotice(const QString &caption)
         raise();
         activateWindow();
     }
-    // The window has its size now: the editor shows the finding at its final width.
+    // The window has its size (and on some desktops its frame) now: the editor shows
+    // the finding at its final width.
+    settleFramePlace();
     revealErrorInEditor();
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
@@ -215,7 +219,9 @@ void TCheckWindow::ShowRepeatedWord()
         raise();
         activateWindow();
     }
-    // The window has its size now: the editor shows the finding at its final width.
+    // The window has its size (and on some desktops its frame) now: the editor shows
+    // the finding at its final width.
+    settleFramePlace();
     revealErrorInEditor();
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();

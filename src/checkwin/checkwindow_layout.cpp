@@ -115,6 +115,15 @@ void TCheckWindow::placeFrame(const QPoint &frame, const QRect &area)
         m_framePlacePending.reset();
 }
 
+void TCheckWindow::settleFramePlace()
+{
+    // Once the window is shown and framed, the frame goes where it was asked.
+    if (m_framePlacePending && !frameExtents().isNull()) {
+        const auto [frame, area] = *m_framePlacePending;
+        placeFrame(frame, area);
+    }
+}
+
 void TCheckWindow::mirrorEditorButton()
 {
     setGlyph(RxSpeedButton1, MirrorBitmap(glyphOf(RxSpeedButton1)), 1);

@@ -22,7 +22,8 @@ saved() { echo "$(u16_at 12),$(u16_at 14) editor $(u16_at 16)"; } # WindowLeft,W
 # "left,top widthxheight" (the client's place less the frame extents it announces).
 frame() {
     local x y w h l r t b
-    framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '; }
+    # framed: the extents announced, with the title bar (the window has one)
+    framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -qE '= [0-9]+, [0-9]+, [1-9]'; }
     wait_for 10 framed "$1" || fail "the window has no frame"
     read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
