@@ -71,6 +71,7 @@ twenty_sessions)
     put_bytes 3 1 1 # OpenEditorForMany, HideEditorForOne
     first=""
     for session in $(seq 20); do
+        put_bytes 848 1 0 0 0 # RunCount: no tenth start, whose about box would close the window
         start_checker
         copy_text "błendem"
         one=$(shown_frame)
