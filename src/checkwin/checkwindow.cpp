@@ -302,6 +302,8 @@ bool TCheckWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Paint:
+        if (watched == Panel1)
+            settleFramePlace();
         if (m_paintPending && watched == Panel1) {
             m_paintPending = false;
             qCDebug(lcCheckWin, "finding painted");

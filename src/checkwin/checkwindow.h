@@ -13,7 +13,11 @@
 #include <QLoggingCategory>
 #include <QWidget>
 
+#include <QMargins>
+
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -86,6 +90,22 @@ public:
     QString GetDefLangName() const;
     // The identifier of that language, 0 when none is chosen.
     TLanguage defaultLanguageId() const;
+    // The window's place on the screen: the top left corner of its client area. Every
+    // place is set as the client's (Qt then asks the window manager for static gravity
+    // and keeps it through every resize), so a saved place comes back exactly,
+    // whatever frame the window manager draws and whether the window is shown.
+    QPoint windowPlace() const { return geometry().topLeft(); }
+    void setWindowPlace(const QPoint &client);
+    // Puts the outer frame's top left corner at `frame`, moved left and up as far as
+    // needed to keep the whole frame inside `area`. The frame's extents are those the
+    // window manager gave the window when it was last shown; before the first show
+    // the place is set again at the first paint, once the frame is known.
+    void placeFrame(const QPoint &frame, const QRect &area);
+    // The frame's extents round the client area as last seen; none before the first show.
+    QMargins frameExtents() const;
+    // The editor panel's width as the several-word layout shows it: what EditorWidth
+    // keeps. A collapsed panel gives the width last kept.
+    int editorWidthToKeep() const;
     // A left-to-right mirror image of a bitmap.
     static QPixmap MirrorBitmap(const QPixmap &source);
 
@@ -238,6 +258,11 @@ private:
     int panelWidth() const;
     void setPanelWidth(int width);
     void mirrorEditorButton();
+    // Sets a frame place asked for before the frame was known, once it is.
+    void settleFramePlace();
+    // Scrolls the editor to the finding it has selected.
+    void revealErrorInEditor();
+    int oneWordEditorGain() const;
 
     void fillSuggestions(const QString &word);
     void suggestionsReady(const QStringList &list, const QString &error);
@@ -271,6 +296,10 @@ private:
     bool m_paintPending = false;
     // The language whose character set the misspelling box and the list use.
     TLanguage m_shownLanguage = 0;
+    // The frame's extents as last seen while the window was shown.
+    mutable QMargins m_frameExtents;
+    // A frame place asked for before the frame was known, and its area.
+    std::optional<std::pair<QPoint, QRect>> m_framePlacePending;
 };
 
 } // namespace zorvik

@@ -12,9 +12,13 @@
 #include "platform/richeditcontrol.h"
 #include "platform/syscolor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace zorvik {
@@ -82,6 +86,20 @@ void TCheckWindow::ShowErrorLine()
     InternalEdit = false;
 }
 
+void TCheckWindow::revealErrorInEditor()
+{
+    // A long text is laid out a part at a time while the program waits for input, and
+    // until the end is reached the editor's scroll bar reckons with an estimated
+    // height: a finding further down would be scrolled to by that estimate, one line
+    // short of it or with the bar left at the top. The layout is finished first then.
+    QTextDocument *document = RichEdit1->document();
+    const QTextBlock caret = document->findBlock(RichEdit1->textCursor().position());
+    const QTextLayout *last = document->lastBlock().layout();
+    if (caret != document->firstBlock() && last && last->lineCount() == 0)
+        document->documentLayout()->documentSize();
+    RichEdit1->ensureCursorVisible();
+}
+
 bool TCheckWindow::MisspellingProtectChange(int startPos, int endPos) const
 {
     (void)startPos;
@@ -134,6 +152,10 @@ void TCheckWindow::ShowMisspelling(const QString &caption)
         show();
     raise();
     activateWindow();
+    // The window has its size (and on some desktops its frame) now: the editor shows
+    // the finding at its final width.
+    settleFramePlace();
+    revealErrorInEditor();
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
     if (!suggestionsPending()) {
@@ -164,6 +186,10 @@ void TCheckWindow::ShowNotice(const QString &caption)
         raise();
         activateWindow();
     }
+    // The window has its size (and on some desktops its frame) now: the editor shows
+    // the finding at its final width.
+    settleFramePlace();
+    revealErrorInEditor();
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
 }
@@ -193,6 +219,10 @@ void TCheckWindow::ShowRepeatedWord()
         raise();
         activateWindow();
     }
+    // The window has its size (and on some desktops its frame) now: the editor shows
+    // the finding at its final width.
+    settleFramePlace();
+    revealErrorInEditor();
     qCDebug(lcCheckWin, "finding shown");
     emit findingShown();
 }

@@ -63,6 +63,67 @@ void TCheckWindow::setWindowHeight(int height)
     dockPanels();
 }
 
+int TCheckWindow::oneWordEditorGain() const
+{
+    // The one-word layout narrows the left panel by more than it narrows the window, so
+    // an editor shown there is wider by the difference (5 pixels with the design sizes).
+    // EditorWidth keeps the several-word width, so that no change of layout adds to it.
+    if (!OneWordMode)
+        return 0;
+    const QVariant remembered = Panel1->property(RememberedWidth);
+    return remembered.isValid() ? remembered.toInt() - panelWidth() - OneWordWidthCut : 0;
+}
+
+int TCheckWindow::editorWidthToKeep() const
+{
+    return RichPanel->width() > 0 ? std::max(RichPanel->width() - oneWordEditorGain(), 1)
+                                  : Settings.EditorWidth;
+}
+
+void TCheckWindow::setWindowPlace(const QPoint &client)
+{
+    setGeometry(QRect(client, size()));
+}
+
+QMargins TCheckWindow::frameExtents() const
+{
+    if (isVisible()) {
+        const QRect outer = frameGeometry();
+        const QRect client = geometry();
+        const QMargins seen(client.left() - outer.left(), client.top() - outer.top(),
+                            outer.right() - client.right(), outer.bottom() - client.bottom());
+        if (!seen.isNull())
+            m_frameExtents = seen;
+    }
+    return m_frameExtents;
+}
+
+void TCheckWindow::placeFrame(const QPoint &frame, const QRect &area)
+{
+    const QMargins m = frameExtents();
+    const QSize outer = size().grownBy(m);
+    int left = frame.x();
+    int top = frame.y();
+    if (left + outer.width() > area.x() + area.width())
+        left = area.x() + area.width() - outer.width();
+    if (top + outer.height() > area.y() + area.height())
+        top = area.y() + area.height() - outer.height();
+    setWindowPlace(QPoint(left + m.left(), top + m.top()));
+    if (m.isNull())
+        m_framePlacePending = std::make_pair(frame, area);
+    else
+        m_framePlacePending.reset();
+}
+
+void TCheckWindow::settleFramePlace()
+{
+    // Once the window is shown and framed, the frame goes where it was asked.
+    if (m_framePlacePending && !frameExtents().isNull()) {
+        const auto [frame, area] = *m_framePlacePending;
+        placeFrame(frame, area);
+    }
+}
+
 void TCheckWindow::mirrorEditorButton()
 {
     setGlyph(RxSpeedButton1, MirrorBitmap(glyphOf(RxSpeedButton1)), 1);
@@ -114,8 +175,7 @@ void TCheckWindow::HideEditor()
 {
     dockPanels();
     // A collapsed panel keeps the width it had, so that the next show brings it back.
-    if (RichPanel->width() > 0)
-        Settings.EditorWidth = static_cast<std::uint16_t>(RichPanel->width());
+    Settings.EditorWidth = static_cast<std::uint16_t>(editorWidthToKeep());
     setWindowTitle(OneWordMode ? ShortCaption : LongCaption);
     const int outer = panelWidth() + PicPanelWidth + FrameWidth;
     setWindowWidthLimits(outer, outer);
@@ -130,18 +190,20 @@ void TCheckWindow::ShowEditor()
     setWindowTitle(LongCaption + QStringLiteral(" - ") + GetDefLangName());
     // The editor panel comes back at its remembered width: the hidden window is the
     // left panel and the strip, so adding the width restores the panel exactly.
-    const int wanted = std::min(width() + Settings.EditorWidth, maximumWidth());
+    const int wanted =
+        std::min(width() + Settings.EditorWidth + oneWordEditorGain(), maximumWidth());
     setWindowWidthLimits(panelWidth() + 100, -1);
     resize(std::max(wanted, minimumWidth()), height());
     Settings.EditorVisible = true;
     mirrorEditorButton();
     dockPanels();
-    // Keep the right edge on the screen.
+    // Keep the frame's right edge on the screen.
     if (const QScreen *s = screen()) {
         const int screenRight = s->geometry().x() + s->geometry().width();
-        const QRect outer = frameGeometry();
-        if (outer.x() + outer.width() > screenRight)
-            move(screenRight - outer.width() + (x() - outer.x()), y());
+        const QMargins m = frameExtents();
+        const int outerRight = x() + width() + m.right();
+        if (outerRight > screenRight)
+            setWindowPlace(QPoint(screenRight - m.right() - width(), y()));
     }
 }
 

@@ -398,6 +398,9 @@ bool OpenConfigDialog(IConfigHost &host, const std::function<void()> &beforeShow
     }
     auto *dialog = new TForm2(host, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to its parent window only (none when opened from the tray): the tray icon
+    // and its menu stay usable while the dialog is open.
+    dialog->setWindowModality(Qt::WindowModal);
     Form2 = dialog;
     if (beforeShow)
         beforeShow();

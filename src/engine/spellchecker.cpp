@@ -6,6 +6,10 @@
 
 #include <QLoggingCategory>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -31,6 +35,82 @@ public:
 
 private:
     ISpellCheckHost *m_host;
+};
+
+// A chunk in its composed form (NFC), for text that holds decomposed letters (a base
+// letter followed by combining marks, as some sources send "ę"): the dictionaries hold
+// composed words. The chunk is cut into segments at the places where composition can
+// never reach across; segment k starts at composed[k] in the composed text and at
+// original[k] in the chunk, and the last entries are the two ends.
+class ComposedChunk
+{
+public:
+    // Empty when the chunk is composed already (the usual case, found by a quick scan).
+    explicit ComposedChunk(QStringView chunk)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status) || chunk.isEmpty())
+            return;
+        const icu::UnicodeString source(false, chunk.utf16(), static_cast<int32_t>(chunk.size()));
+        const int32_t n = source.length();
+        if (nfc->spanQuickCheckYes(source, status) == n || U_FAILURE(status))
+            return;
+        int32_t segment = 0;
+        auto take = [&](int32_t end) {
+            const icu::UnicodeString part =
+                nfc->normalize(source.tempSubString(segment, end - segment), status);
+            if (U_FAILURE(status))
+                return false;
+            m_composed.push_back(static_cast<int>(m_text.size()));
+            m_original.push_back(segment);
+            m_text.append(QStringView(part.getBuffer(), part.length()));
+            segment = end;
+            return true;
+        };
+        for (int32_t i = 0; i < n;) {
+            const UChar32 c = source.char32At(i);
+            if (i > segment && nfc->hasBoundaryBefore(c) && !take(i)) {
+                clear();
+                return;
+            }
+            i += U16_LENGTH(c);
+        }
+        if (!take(n)) {
+            clear();
+            return;
+        }
+        m_composed.push_back(static_cast<int>(m_text.size()));
+        m_original.push_back(n);
+    }
+
+    bool empty() const { return m_composed.empty(); }
+    const QString &text() const { return m_text; }
+    // A place in the composed text as a place in the chunk: a start goes back to the
+    // start of its segment, an end forward to the end of its segment, so a finding
+    // holds whole letters with all their marks.
+    int originalStart(int pos) const
+    {
+        const auto it = std::upper_bound(m_composed.begin(), m_composed.end(), pos);
+        return m_original[static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - m_composed.begin() - 1, 0))];
+    }
+    int originalEnd(int pos) const
+    {
+        const auto it = std::lower_bound(m_composed.begin(), m_composed.end(), pos);
+        return it == m_composed.end() ? m_original.back() : m_original[static_cast<std::size_t>(it - m_composed.begin())];
+    }
+
+private:
+    void clear()
+    {
+        m_text.clear();
+        m_composed.clear();
+        m_original.clear();
+    }
+
+    QString m_text;
+    std::vector<int> m_composed;
+    std::vector<int> m_original;
 };
 
 } // namespace
@@ -134,8 +214,11 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         const int codePage = LanguageCodePage(lang);
         const platform::CodePage *cp = chunkCodePage(codePage).codePage;
         const bool mapOffsets = cp && !cp->isSingleByte();
+        const ComposedChunk composed(QStringView(Edit->text()).sliced(chunkStart, chunkEnd - chunkStart));
         const QByteArray buf =
-            GetTextRange(chunkStart, chunkEnd, codePage, mapOffsets ? &unitOffsets : nullptr);
+            composed.empty()
+                ? GetTextRange(chunkStart, chunkEnd, codePage, mapOffsets ? &unitOffsets : nullptr)
+                : encodeRange(composed.text(), codePage, mapOffsets ? &unitOffsets : nullptr);
 
         // Quoted lines: only a chunk that begins a line can be one; the rest of a line
         // after a finding is checked whatever it begins with.
@@ -160,6 +243,12 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
                     const std::int32_t startUnit = toUnit(pos);
                     errLen = toUnit(pos + errLen) - startUnit;
                     pos = startUnit;
+                }
+                if (!composed.empty()) {
+                    // The speller saw the composed text: back to the letters as they stand.
+                    const int start = composed.originalStart(pos);
+                    errLen = composed.originalEnd(pos + errLen) - start;
+                    pos = start;
                 }
                 // Keep the finding inside its chunk whatever the speller answered.
                 pos = std::clamp(pos, 0, chunkEnd - chunkStart);
@@ -309,19 +398,24 @@ void TSpellChecker::replaceError(const QString &newText)
 
 // The decisions tell the speller the finding as it stands in the text (ErrorWord), not
 // the speller's converted copy of it: a word with characters its code page lacks is
-// still the user's word.
+// still the user's word. Decomposed letters go composed, as the dictionaries hold them.
+
+QString TSpellChecker::spellerWord() const
+{
+    return ErrorWord.normalized(QString::NormalizationForm_C);
+}
 
 void TSpellChecker::Change(const QString &newWord)
 {
     if (Speller)
-        Speller->ChangeOnce(ErrorWord, newWord);
+        Speller->ChangeOnce(spellerWord(), newWord);
     replaceError(newWord);
 }
 
 void TSpellChecker::ChangeAll(const QString &newWord)
 {
     if (Speller)
-        Speller->ChangeAlways(ErrorWord, newWord);
+        Speller->ChangeAlways(spellerWord(), newWord);
     replaceError(newWord);
 }
 
@@ -356,7 +450,7 @@ void TSpellChecker::DeleteWord()
 void TSpellChecker::AddWord()
 {
     if (Speller)
-        Speller->AddToUserDict(ErrorWord);
+        Speller->AddToUserDict(spellerWord());
     m_suggestionsMade.clear(); // the new word may now be suggested
     ErrorLen = 0;
 }
@@ -364,7 +458,7 @@ void TSpellChecker::AddWord()
 void TSpellChecker::IgnoreAll()
 {
     if (Speller)
-        Speller->IgnoreAlways(ErrorWord);
+        Speller->IgnoreAlways(spellerWord());
 }
 
 // ---------------------------------------------------------------- queries
@@ -373,7 +467,9 @@ void TSpellChecker::GetSuggestions(const QString &word, QStringList &list, TLang
 {
     // Bounds the memory of a run over a long text full of distinct misspellings.
     constexpr qsizetype MaxRemembered = 10000;
-    const std::pair<TLanguage, QString> key{language, word};
+    // Decomposed letters are asked for as the dictionaries hold them, composed.
+    const std::pair<TLanguage, QString> key{language,
+                                            word.normalized(QString::NormalizationForm_C)};
     if (const auto it = m_suggestionsMade.constFind(key); it != m_suggestionsMade.cend()) {
         list = *it;
         return;
@@ -383,7 +479,7 @@ void TSpellChecker::GetSuggestions(const QString &word, QStringList &list, TLang
         list.clear();
         return;
     }
-    s->Suggest(word, list);
+    s->Suggest(key.second, list);
     if (m_suggestionsMade.size() >= MaxRemembered)
         m_suggestionsMade.clear();
     m_suggestionsMade.insert(key, list);

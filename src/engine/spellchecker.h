@@ -101,6 +101,7 @@ private:
     void PrepareCheck();
     QByteArray GetTextRange(std::int32_t start, std::int32_t end, int codePage,
                             std::vector<int> *unitOffsets = nullptr) const;
+    QByteArray encodeRange(QStringView range, int codePage, std::vector<int> *unitOffsets) const;
     TLanguage SelectionLanguage() const;
     std::int32_t FindTagEnd(std::int32_t pos) const;
     void FindNextChunk(std::int32_t from, std::int32_t &chunkStart, std::int32_t &chunkEnd);
@@ -132,6 +133,8 @@ private:
     void selectError();
     void wholeCodePoints(std::int32_t chunkStart, std::int32_t chunkEnd);
     std::int32_t resumePosition() const;
+    // The finding's word as the speller is told it.
+    QString spellerWord() const;
 
     ISpellCheckHost *m_host;
     SpellerFactory m_factory;

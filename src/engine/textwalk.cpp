@@ -169,7 +169,12 @@ QByteArray TSpellChecker::GetTextRange(std::int32_t start, std::int32_t end, int
     const QString &text = Edit->text();
     start = std::clamp<std::int32_t>(start, 0, text.size());
     end = std::clamp<std::int32_t>(end, start, text.size());
-    const QStringView range = QStringView(text).sliced(start, end - start);
+    return encodeRange(QStringView(text).sliced(start, end - start), codePage, unitOffsets);
+}
+
+QByteArray TSpellChecker::encodeRange(QStringView range, int codePage,
+                                      std::vector<int> *unitOffsets) const
+{
     // Single-byte code pages keep every word whole, whatever characters it holds.
     const ChunkCodePage page = chunkCodePage(codePage);
     const SpellerText *speller = page.codePage ? page.speller : chunkCodePage(1252).speller;

@@ -179,6 +179,8 @@ private:
     void preloadChosenLanguage();
     // Opcje1Click and About1Click: DialogOpen set around the opening.
     void showDialogFromTray(const DialogOpener &open, const std::function<void()> &beforeShow);
+    // Shows an open dialog again in front of the other windows.
+    static void bringToFront(QWidget *dialog);
 
     void placeAtMouse();
 

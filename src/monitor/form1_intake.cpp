@@ -138,24 +138,15 @@ void TForm1::NewText(const QString &text)
     StartCheck();
 }
 
-// The window's top left corner at the mouse, kept on the screen that holds the mouse.
+// The window's outer frame at the mouse, kept wholly on the screen that holds the mouse.
 void TForm1::placeAtMouse()
 {
     const QPoint mouse = QCursor::pos();
     const QScreen *screen = QGuiApplication::screenAt(mouse);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    int left = mouse.x();
-    int top = mouse.y();
-    if (left + outer.width() > area.x() + area.width())
-        left = area.x() + area.width() - outer.width();
-    if (top + outer.height() > area.y() + area.height())
-        top = area.y() + area.height() - outer.height();
-    move(left + (x() - frameGeometry().x()), top + (y() - frameGeometry().y()));
+    if (screen)
+        placeFrame(mouse, screen->geometry());
 }
 
 int TForm1::ClassifyWords(const QString &text)

@@ -101,11 +101,12 @@ void TForm1::LoadConf()
 void TForm1::applySettings()
 {
     // Window: the editor keeps its width; positions are signed, so that a window
-    // saved partly left of or above the screen comes back there.
+    // saved partly left of or above the screen comes back there. They are the client
+    // area's, as the save takes them.
     dockPanels();
     resize(Settings.EditorWidth + Panel1->width() + PicPanelWidth, height());
-    move(static_cast<std::int16_t>(Settings.WindowLeft),
-         static_cast<std::int16_t>(Settings.WindowTop));
+    setWindowPlace(QPoint(static_cast<std::int16_t>(Settings.WindowLeft),
+                          static_cast<std::int16_t>(Settings.WindowTop)));
     dockPanels();
 
     applyTextAppearance();
@@ -168,10 +169,9 @@ bool TForm1::writeRecord(bool failureInBox)
     // The editor's width is taken while the panel shows it; a collapsed panel keeps
     // the width it had, so that the next show brings it back.
     dockPanels();
-    if (RichPanel->width() > 0)
-        Settings.EditorWidth = static_cast<std::uint16_t>(RichPanel->width());
-    Settings.WindowLeft = static_cast<std::uint16_t>(pos().x());
-    Settings.WindowTop = static_cast<std::uint16_t>(pos().y());
+    Settings.EditorWidth = static_cast<std::uint16_t>(editorWidthToKeep());
+    Settings.WindowLeft = static_cast<std::uint16_t>(windowPlace().x());
+    Settings.WindowTop = static_cast<std::uint16_t>(windowPlace().y());
 
     QString error;
     m_recordUnsaved =

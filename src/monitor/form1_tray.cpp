@@ -161,17 +161,23 @@ void TForm1::createTrayMenu()
     IconAnimation->setStaticIcon(applicationIcon());
 
     OpenOptionsDialog = [this](const std::function<void()> &beforeShow) {
+        if (Form2) {
+            bringToFront(Form2);
+            return;
+        }
         OpenConfigDialog(*this, beforeShow);
     };
     OpenAboutBox = [this](const std::function<void()> &beforeShow) {
         if (AboutBox) {
-            AboutBox->raise();
-            AboutBox->activateWindow();
+            bringToFront(AboutBox);
             return;
         }
         beforeShow();
-        // The box deletes itself when it closes.
-        (new TAboutBox(Settings, IconAnimation->frames()))->exec();
+        // The box deletes itself when it closes. Like the options, it blocks none of the
+        // program's other windows, so that the tray icon and its menu keep answering.
+        auto *box = new TAboutBox(Settings, IconAnimation->frames());
+        box->setWindowModality(Qt::WindowModal);
+        box->exec();
     };
 
     TrayHostTimer = new QTimer(this);
@@ -376,6 +382,16 @@ void TForm1::showDialogFromTray(const DialogOpener &open, const std::function<vo
     if (open)
         open(beforeShow);
     DialogOpen = wasOpen;
+}
+
+void TForm1::bringToFront(QWidget *dialog)
+{
+    // Also a dialog that the user minimised: the tray is the only way back to it.
+    if (dialog->isMinimized())
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 QPixmap TForm1::TrayItemPicture(int tag) const

@@ -167,7 +167,11 @@ int RunProgram(int argc, char **argv)
     auto form = std::make_unique<TForm1>();
     // No taskbar entry: the form is a tool window (utility type, kept off the
     // taskbar). Set before the window exists natively; the form stays hidden.
+    // Changing the flags puts the window back at its place taken as the frame's; the
+    // place is the client area's (see windowPlace), so it is set again as such.
+    const QPoint place = form->windowPlace();
     form->setWindowFlag(Qt::Tool, true);
+    form->setWindowPlace(place);
     form->hide();
     // At logout the session manager may close the display right after asking for
     // the data; the settings are written then too.

@@ -14,12 +14,14 @@
 #include "platform/richeditcontrol.h"
 #include "support/testenv.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -697,7 +699,10 @@ TEST_F(CheckRunTest, LayoutsSetSizesLimitsAndCaptions)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvik"));
     EXPECT_EQ(form->width(), 146 + W::PicPanelWidth);
     EXPECT_EQ(form->minimumWidth(), form->maximumWidth());
+    // The remembered width is the editor's before the one-word text, not the wider
+    // editor of the one-word layout.
     const unsigned remembered = form->Settings.EditorWidth;
+    EXPECT_EQ(remembered, 318u);
 
     // Several words: height, panel width and caption come back.
     form->LeaveOneWordMode();
@@ -730,6 +735,56 @@ TEST_F(CheckRunTest, LayoutsSetSizesLimitsAndCaptions)
     EXPECT_EQ(form->height(), height);
 }
 
+// The editor's width comes back exactly whatever the order of layouts and editor
+// commands: one word hiding the editor then several words showing it, the editor
+// shown and hidden within the one-word layout, and the width kept at a save.
+TEST_F(CheckRunTest, RememberedEditorWidthSurvivesEveryLayoutChange)
+{
+    ASSERT_TRUE(form->Settings.EditorVisible);
+    const int width = form->RichPanel->width();
+    const int windowWidth = form->width();
+    const struct
+    {
+        const char *name;
+        std::function<void()> steps;
+    } cases[] = {
+        {"one word hides, several words show",
+         [&] {
+             form->EnterOneWordMode();
+             form->HideEditor();
+             form->LeaveOneWordMode();
+             form->ShowEditor();
+         }},
+        {"shown within the one-word layout",
+         [&] {
+             form->EnterOneWordMode();
+             form->HideEditor();
+             form->ShowEditor();
+             EXPECT_EQ(form->editorWidthToKeep(), width);
+             form->LeaveOneWordMode();
+         }},
+        {"hidden within the one-word layout, shown in the several-word one",
+         [&] {
+             form->EnterOneWordMode();
+             EXPECT_EQ(form->editorWidthToKeep(), width);
+             form->LeaveOneWordMode();
+             form->HideEditor();
+             form->EnterOneWordMode();
+             form->LeaveOneWordMode();
+             form->ShowEditor();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 3; ++round) {
+            c.steps();
+            EXPECT_EQ(form->RichPanel->width(), width);
+            EXPECT_EQ(form->width(), windowWidth);
+            EXPECT_EQ(int(form->Settings.EditorWidth), width);
+        }
+    }
+}
+
 // Each hide and show turns the show/hide arrow round; a window shown near the right
 // screen edge moves left to keep its edge on the screen.
 TEST_F(CheckRunTest, ShowingTheEditorMirrorsTheArrowAndKeepsTheWindowOnScreen)
@@ -743,4 +798,42 @@ TEST_F(CheckRunTest, ShowingTheEditorMirrorsTheArrowAndKeepsTheWindowOnScreen)
     form->ShowEditor();
     EXPECT_EQ(TCheckWindow::glyphOf(form->RxSpeedButton1).toImage(), arrow);
     EXPECT_LE(form->frameGeometry().right(), screen.right());
+}
+
+// A finding at the end of a long text is in the editor's view and the scroll bar says
+// so, also once the editor has laid out the rest of the text.
+TEST_F(CheckRunTest, FindingAtTheEndOfALongTextIsInViewWithTheScrollBarAtIt)
+{
+    ASSERT_TRUE(form->Settings.EditorVisible);
+    QScrollBar *bar = form->RichEdit1->verticalScrollBar();
+    for (const int megabytes : {1, 10}) {
+        SCOPED_TRACE(megabytes);
+        const QString line = QStringLiteral("Ala ma kota, a kot ma Alę i psa.\n");
+        QString text;
+        text.reserve(megabytes * 1024 * 1024 + 64);
+        while (text.size() < megabytes * 1024 * 1024)
+            text += line;
+        text += QStringLiteral("Ostatni wiersz z błendem.");
+        check(text);
+        ASSERT_TRUE(form->isVisible());
+        ASSERT_EQ(form->SpellChecker()->errorWord(), QStringLiteral("błendem"));
+        auto errorInView = [&] {
+            const QRect caret = form->RichEdit1->cursorRect();
+            const QRect view = form->RichEdit1->viewport()->rect();
+            return view.contains(caret.topLeft()) && view.contains(caret.bottomLeft());
+        };
+        // The bar at the end: the last line is in view.
+        auto barAtTheEnd = [&] {
+            return bar->value() > 0 &&
+                   bar->value() >= bar->maximum() - form->RichEdit1->viewport()->height();
+        };
+        EXPECT_TRUE(errorInView());
+        EXPECT_TRUE(barAtTheEnd()) << bar->value() << " of " << bar->maximum();
+        // The editor lays out what is left while the program waits for input.
+        form->RichEdit1->document()->documentLayout()->documentSize();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(errorInView());
+        EXPECT_TRUE(barAtTheEnd()) << bar->value() << " of " << bar->maximum();
+        form->CancelButtonClick();
+    }
 }

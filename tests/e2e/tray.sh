@@ -457,6 +457,99 @@ xembed_about)
     choose Escape
     ;;
 
+xembed_dialog_open | sni_dialog_open)
+    # The menu answers while the about box or the configuration dialog is open, under a
+    # window manager that can minimise them: the options close the about box and open
+    # the dialog, bring the dialog back when it was minimised (also by a double click on
+    # the icon, with the options the default item), and the program ends from the menu.
+    # Copies meanwhile are dropped.
+    export LANG=pl_PL.UTF-8 QT_LOGGING_RULES='zorvik.monitor.debug=true;zorvik.config.info=true'
+    openbox --sm-disable >"$root/openbox.log" 2>&1 &
+    pids+=($!)
+    wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 20 wm_up || fail "openbox did not start"
+    dialog='^Zorvik - Konfiguracja$'
+    box='^Zorvik - O programie \.\.\.$'
+    if [ "$case_name" = xembed_dialog_open ]; then
+        start_tray left
+        offer_english_and_polish
+        put_bytes 18 2 # TrayDefaultItem: the options
+        start_in_tray
+        request_menu() { xdotool mousemove --window "$icon" 8 8 click 3; }
+    else
+        offer_english_and_polish
+        dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
+        pids+=("$!")
+        wait_for 20 test -S "$root/bus" || fail "the session bus did not come up"
+        export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/bus
+        "$snihost" >"$root/snihost.out" 2>"$root/snihost.log" &
+        pids+=("$!")
+        wait_for 20 grep -q '^watcher ready$' "$root/snihost.out" || fail "the watcher did not start"
+        start_program zorvik
+        pid=$started
+        wait_for 30 is_resident zorvik || fail "the program did not come up"
+        wait_for 20 grep -q '^item ' "$root/snihost.out" || fail "no item registered with the watcher"
+        read -r _ service path < <(grep '^item ' "$root/snihost.out" | head -n1)
+        request_menu() {
+            dbus-send --session --print-reply --dest="$service" "$path" \
+                org.kde.StatusNotifierItem.ContextMenu int32:640 int32:400 >/dev/null
+        }
+    fi
+    wait_for 20 log_has 'clipboard notice: the first, dropped' || fail "no first notice"
+    # The menu: a new unnamed window of the program (the dialogs are named).
+    new_menu() {
+        local w
+        for w in $(popups | grep -vxF -e "${before:-none}"); do
+            [[ $(xdotool getwindowname "$w" 2>/dev/null) == Zorvik* ]] || { echo "$w"; return; }
+        done
+    }
+    menu_up() { [ -n "$(new_menu)" ]; }
+    menu_key() { # menu_key KEY: the menu opened, KEY chosen in it, the menu closed
+        local try menu
+        before=$(popups)
+        for try in 1 2 3; do
+            request_menu
+            wait_for 5 menu_up && break
+        done
+        menu=$(new_menu)
+        [ -n "$menu" ] || fail "no menu while $(xdotool search --onlyvisible --name '^Zorvik - ' getwindowname %@ 2>/dev/null | paste -sd,) open"
+        xdotool key "$1"
+        menu_closed() { ! popups | grep -qx "$menu"; }
+        wait_for 10 menu_closed || fail "the menu stayed open after $1"
+    }
+    minimise() {
+        xdotool windowminimize --sync "$(window_named "$1")" || fail "cannot minimise $1"
+        wait_for 10 named_gone "$1" || fail "$1 is still shown after minimising"
+    }
+
+    menu_key p
+    wait_for 20 named_shown "$box" || fail "no about box"
+    copy_text "Ala ma błendem."
+    wait_for 20 log_has 'clipboard notice: dropped (a dialog is open)' || fail "a copy was not dropped while the about box was open"
+    # The options close the about box and open the dialog.
+    menu_key o
+    wait_for 20 named_shown "$dialog" || fail "the options did not open while the about box was open"
+    wait_for 20 named_gone "$box" || fail "the about box stayed open beside the options"
+    screenshot dialog-open
+    # A minimised dialog comes back from the menu, and (XEmbed) by a double click.
+    minimise "$dialog"
+    menu_key o
+    wait_for 20 named_shown "$dialog" || fail "the minimised dialog did not come back from the menu"
+    [ "$(log_count 'zorvik.config: shown')" = 1 ] || fail "a second dialog was opened"
+    if [ "$case_name" = xembed_dialog_open ]; then
+        minimise "$dialog"
+        xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 80 1
+        wait_for 20 named_shown "$dialog" || fail "the double click did not bring the dialog back"
+    fi
+    copy_text "Kot ma xyzqw."
+    wait_for 20 log_count_is 'clipboard notice: dropped (a dialog is open)' 2 || fail "a copy was not dropped while the dialog was open"
+    log_has 'characters taken' && fail "a copy was taken while a dialog was open"
+    # Zamknij from the menu ends the program in order.
+    menu_key k
+    wait_for 20 has_exited "$pid" || fail "Zamknij did not end the program while the dialog was open"
+    [ "$(status_of "$pid")" = 0 ] || fail "the program did not end in order"
+    ;;
+
 *)
     fail "unknown case"
     ;;

@@ -298,3 +298,63 @@ TEST_F(FindingsTest, SuggestionsHoldNoCharacterTheTextDidNotHold)
             EXPECT_FALSE(s.contains(u'?')) << s.toStdString();
     }
 }
+
+TEST_F(FindingsTest, DecomposedLettersAreCheckedAsComposedAndKeptAsTheyStand)
+{
+    // Each letter with a mark as a base letter and a combining mark, as some sources send
+    // them: the run sees the words the dictionaries hold, a finding holds the letters with
+    // all their marks, and only the corrected word changes.
+    const auto nfd = [](const char *text) {
+        return QString::fromUtf8(text).normalized(QString::NormalizationForm_D);
+    };
+    const struct
+    {
+        const char *name;
+        TLanguage language;
+        QString text;
+        QString finding;    // empty: the text is correct
+        QString suggestion; // among the proposals for the finding
+        QString after;      // the text after the finding is changed to the suggestion
+    } cases[] = {
+        {"correct Polish", 1045, nfd("Zażółć gęślą jaźń, źdźbło i łódź."), {}, {}, {}},
+        {"French word in English",
+         1033,
+         nfd("Tea in a café, or at home."),
+         nfd("café"),
+         QStringLiteral("cafe"),
+         QStringLiteral("Tea in a cafe, or at home.")},
+        {"misspelling among decomposed words",
+         1045,
+         nfd("Zażółć gęślą jaźń i błendem."),
+         QStringLiteral("błendem"),
+         QStringLiteral("błędem"),
+         nfd("Zażółć gęślą jaźń i ") + QStringLiteral("błędem.")},
+        {"decomposed misspelling",
+         1045,
+         nfd("Mam ksiąszkę i gęślą."),
+         nfd("ksiąszkę"),
+         QStringLiteral("książkę"),
+         QStringLiteral("Mam książkę") + nfd(" i gęślą.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, c.text.normalized(QString::NormalizationForm_C));
+        RealRun run(c.text, c.language);
+        run.checker.Check(&run.edit);
+        if (c.finding.isEmpty()) {
+            EXPECT_TRUE(run.finished()) << run.checker.errorWord().toStdString();
+            EXPECT_EQ(run.edit.text(), c.text);
+            continue;
+        }
+        ASSERT_FALSE(run.finished());
+        EXPECT_EQ(run.checker.errorWord(), c.finding);
+        EXPECT_EQ(run.edit.text().mid(run.checker.errorPos(), run.checker.errorLen()), c.finding);
+        QStringList list;
+        run.checker.GetSuggestions(run.checker.errorWord(), list, c.language);
+        EXPECT_TRUE(list.contains(c.suggestion)) << list.join(u',').toStdString();
+        run.checker.Change(c.suggestion);
+        run.checker.ContinueCheck();
+        EXPECT_TRUE(run.finished()) << run.checker.errorWord().toStdString();
+        EXPECT_EQ(run.edit.text(), c.after);
+    }
+}
