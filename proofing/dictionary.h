@@ -45,7 +45,9 @@ public:
     // Hunspell's suggestions, in its order (dictionary encoding). Thread-safe.
     std::vector<std::string> suggest(const std::string &word);
 
-    bool usesImage() const { return m_image != nullptr; }
+    // Whether checks are answered from a compiled image (dropped when its file changes
+    // in place). Thread-safe.
+    bool usesImage() const;
     // Called when no engine instance has the dictionary open: the image's pages leave
     // the process until the next check. Thread-safe.
     void releasePages();
@@ -53,12 +55,12 @@ public:
 
 private:
     Dictionary() = default;
-    bool load(const std::string &key, std::uint32_t &error);
+    bool load(std::uint32_t &error);
     // Hunspell, loaded at the first call; nullptr when the files no longer open.
     Hunspell *hunspell();
 
     mutable std::mutex m_mutex;
-    std::string m_dicPath, m_affPath;
+    std::string m_dicPath, m_affPath, m_imagePath;
     std::unique_ptr<Image> m_image;
     std::unique_ptr<Hunspell> m_hunspell;
     bool m_hunspellFailed = false;
