@@ -177,32 +177,37 @@ bool Dictionary::hunspellLoaded() const
     return m_hunspell != nullptr;
 }
 
-bool Dictionary::spell(std::string_view word)
+void Dictionary::beginLookups()
 {
-    bool imageChanged = false;
-    bool correct = false;
+    bool dropped = false;
     {
         std::lock_guard lock(m_mutex);
-        if (const std::optional<bool> known = m_cache.find(word))
-            return *known;
         // A file changed in place under its mapping (cut short: reading a page past its
         // new end raises SIGBUS) is dropped before it is read again. Files that register
         // rebuilds are renamed into place and leave the mapping whole.
         if (m_image && !m_image->intact()) {
             m_image.reset();
-            imageChanged = true;
+            dropped = true;
         }
-        const std::string key(word);
-        const Image::Answer answer = m_image ? m_image->spell(key) : Image::Answer::Ask;
-        if (answer != Image::Answer::Ask) {
-            correct = answer == Image::Answer::Yes;
-        } else if (Hunspell *hunspell = this->hunspell()) {
-            correct = hunspell->spell(key);
-        }
-        m_cache.insert(word, correct, MaxCachedWords);
     }
-    if (imageChanged)
+    if (dropped)
         tellImageNotUsed(m_imagePath, "changed in place while in use");
+}
+
+bool Dictionary::spell(std::string_view word)
+{
+    std::lock_guard lock(m_mutex);
+    if (const std::optional<bool> known = m_cache.find(word))
+        return *known;
+    const std::string key(word);
+    bool correct = false;
+    const Image::Answer answer = m_image ? m_image->spell(key) : Image::Answer::Ask;
+    if (answer != Image::Answer::Ask) {
+        correct = answer == Image::Answer::Yes;
+    } else if (Hunspell *hunspell = this->hunspell()) {
+        correct = hunspell->spell(key);
+    }
+    m_cache.insert(word, correct, MaxCachedWords);
     return correct;
 }
 

@@ -40,6 +40,10 @@ public:
     // The .aff's SET value.
     const std::string &encodingName() const { return m_encoding; }
 
+    // Called before each run of look-ups (a check or suggestion call): an image whose
+    // file was changed in place since it was opened is dropped (one fstat), and Hunspell
+    // answers from then on. A change during the run itself is not seen. Thread-safe.
+    void beginLookups();
     // Is the word (in the dictionary's encoding) correct? Thread-safe; answers are cached.
     bool spell(std::string_view word);
     // Hunspell's suggestions, in its order (dictionary encoding). Thread-safe.

@@ -80,8 +80,10 @@ bool ImageFileChecksum(int fd, const ImageHeader &header, std::uint64_t fileSize
                        std::uint64_t &sum)
 {
     // Read with pread, not through a mapping: the pages do not enter the process, and a
-    // file cut meanwhile ends the read instead of raising SIGBUS.
-    constexpr size_t BufferSize = 256 * 1024;
+    // file cut meanwhile ends the read instead of raising SIGBUS. Large reads: a system
+    // call costs more than hashing a few hundred KiB on some virtual machines.
+    const size_t BufferSize = static_cast<size_t>(
+        std::clamp<std::uint64_t>(fileSize, 4096, std::uint64_t{1} << 20));
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[BufferSize]);
     XXH3_state_t *state = XXH3_createState();
     if (!state)
@@ -285,7 +287,7 @@ std::unique_ptr<Image> Image::open(const std::string &imagePath, const std::stri
     for (size_t p = 0; p < iconv.size();) {
         const size_t a = iconv.find('\0', p);
         const size_t b = a == std::string::npos ? a : iconv.find('\0', a + 1);
-        if (b == std::string::npos)
+        if (b == std::string::npos || a == p) // an empty "from" would match for ever
             return fail("damaged");
         image->m_iconv.emplace_back(iconv.substr(p, a - p), iconv.substr(a + 1, b - a - 1));
         p = b + 1;

@@ -19,16 +19,19 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
 using namespace zorvik::proofing;
+using namespace std::string_literals;
 
 namespace {
 
@@ -358,6 +361,29 @@ TEST_F(ImagesTest, ChangedByteIsRefusedAndRebuilt)
         EXPECT_EQ(rebuilt->spell("koty"), Image::Answer::Yes);
     }
     EXPECT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::UpToDate);
+
+    // Behind a checksum that holds, the reader's own checks still stand: an ICONV pair
+    // with nothing to replace would loop for ever in every look-up.
+    {
+        std::string bytes;
+        {
+            std::ifstream in(image, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ImageHeader forged{};
+        std::memcpy(&forged, bytes.data(), sizeof forged);
+        ASSERT_EQ(bytes.substr(forged.iconvOffset, forged.iconvSize), "’\0'\0"s);
+        bytes.replace(forged.iconvOffset, forged.iconvSize, "\0'\0\0x\0"s);
+        forged.checksum = ImageChecksum(
+            forged, reinterpret_cast<const unsigned char *>(bytes.data()) + sizeof forged,
+            bytes.size() - sizeof forged);
+        std::memcpy(bytes.data(), &forged, sizeof forged);
+        std::ofstream(path("forged.zimg"), std::ios::binary) << bytes;
+        std::string why;
+        EXPECT_FALSE(Image::open(path("forged.zimg"), dic, path("fl.aff"), &why));
+        EXPECT_EQ(why, "damaged");
+    }
+
     ImageBuildOptions force;
     force.force = true;
     EXPECT_EQ(BuildImage(dic, image, force).outcome, ImageBuildReport::Built);
@@ -493,8 +519,8 @@ TEST_F(ImagesTest, HunspellIsLoadedOnlyForSuggestionsAndWordsLeftToIt)
 }
 
 // An image cut short in place while mapped (not renamed over, as register does): the
-// dictionary notices before its next look-up, says so once, and Hunspell answers; no
-// SIGBUS. Replacing the file by a rename leaves the mapped one whole.
+// dictionary notices before its next run of look-ups, says so once, and Hunspell
+// answers; no SIGBUS. Replacing the file by a rename leaves the mapped one whole.
 TEST_F(ImagesTest, ImageCutInPlaceIsDroppedWithoutSigbus)
 {
     ASSERT_EQ(::setenv("ZORVIK_IMAGES", path("cut").c_str(), 1), 0);
@@ -527,7 +553,9 @@ TEST_F(ImagesTest, ImageCutInPlaceIsDroppedWithoutSigbus)
     direct = Image::open(image, dic, path("ct.aff"));
     EXPECT_FALSE(direct);
     testing::internal::CaptureStderr();
+    dictionary->beginLookups();
     EXPECT_TRUE(dictionary->spell("niepiesy"));
+    dictionary->beginLookups();
     EXPECT_FALSE(dictionary->spell("kotx"));
     EXPECT_TRUE(dictionary->spell("McDonald's"));
     const std::string told = testing::internal::GetCapturedStderr();
