@@ -549,7 +549,7 @@ TEST_F(ImagesTest, ImageCutInPlaceIsDroppedWithoutSigbus)
 
     // Cut in place: the mapping's pages past the new end are gone (SIGBUS when read).
     dictionary->releasePages();
-    ASSERT_EQ(::truncate(image.c_str(), sizeof(ImageHeader)), 0);
+    ASSERT_EQ(::truncate(image.c_str(), 0), 0);
     direct = Image::open(image, dic, path("ct.aff"));
     EXPECT_FALSE(direct);
     testing::internal::CaptureStderr();
