@@ -82,8 +82,8 @@ bool ImageFileChecksum(int fd, const ImageHeader &header, std::uint64_t fileSize
     // Read with pread, not through a mapping: the pages do not enter the process, and a
     // file cut meanwhile ends the read instead of raising SIGBUS. Large reads: a system
     // call costs more than hashing a few hundred KiB on some virtual machines.
-    const size_t BufferSize = static_cast<size_t>(
-        std::clamp<std::uint64_t>(fileSize, 4096, std::uint64_t{1} << 20));
+    const size_t BufferSize =
+        static_cast<size_t>(std::clamp<std::uint64_t>(fileSize, 4096, std::uint64_t{1} << 20));
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[BufferSize]);
     XXH3_state_t *state = XXH3_createState();
     if (!state)

@@ -197,8 +197,8 @@ bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const Ima
     // readable by all and writable by the user alone whatever the umask: the engine uses
     // no image that others can write.
     ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     if (::fchmod(fd, 0644) != 0) {

@@ -131,8 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (forged && bytes.size() >= sizeof header) {
         ImageHeader h{};
         std::memcpy(&h, bytes.data(), sizeof h);
-        h.checksum =
-            ImageChecksum(h, bytes.data() + sizeof h, bytes.size() - sizeof h);
+        h.checksum = ImageChecksum(h, bytes.data() + sizeof h, bytes.size() - sizeof h);
         std::memcpy(bytes.data(), &h, sizeof h);
     }
     writeFile(fx.image, bytes.data(), bytes.size());
