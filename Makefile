@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 # Everything the build, the program, the tests and the benchmarks need.
 PACKAGES := build-essential cmake ninja-build pkg-config ccache \
 	qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libicu-dev \
-	libhunspell-dev hunspell hunspell-tools libmarisa-dev hunspell-pl hunspell-en-us hunspell-en-gb hunspell-de-de \
+	libhunspell-dev hunspell hunspell-tools libmarisa-dev libxxhash-dev hunspell-pl hunspell-en-us hunspell-en-gb hunspell-de-de \
 	aspell aspell-pl aspell-en \
 	libgtest-dev libgmock-dev googletest libbenchmark-dev \
 	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick xdg-utils dbus-daemon dbus-bin \
@@ -65,8 +65,8 @@ sanitize: deps
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # The libFuzzer targets (tests/fuzz), built with clang, each run for FUZZ_SECONDS
-# (FUZZ_TARGETS: some of engine, suggest, registry, checker, settings, userdict; FUZZ_RUNS:
-# a number of executions).
+# (FUZZ_TARGETS: some of engine, suggest, registry, checker, settings, userdict, image;
+# FUZZ_RUNS: a number of executions).
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_TARGETS ?=

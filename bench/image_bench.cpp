@@ -6,8 +6,13 @@
 // (default 5) of: opening both dictionaries, the first checks, the second checks (other
 // words, so no cached answer), and the resident set size after them.
 // Goal: with images, the first checks within 20 ms of the second ones.
+// Then, in this process with the files in the page cache, the median of 50 opens of
+// each image (Image::open: the checks of the file, its checksum read whole, the
+// mapping) and of the checksum alone, so the open without it is the difference.
+// Goal: the checksum adds at most 2 ms to an image open.
 
 #include "csapi.h"
+#include "image.h"
 #include "imagebuilder.h"
 #include "imagepaths.h"
 
@@ -17,7 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +93,12 @@ int child()
     return 0;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 struct Figures
 {
     double open, first, second, rssMb;
@@ -121,11 +134,58 @@ Figures measure(bool images, int runs)
         second.push_back(c);
         rss.push_back(r / 1024.0);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     return {median(open), median(first), median(second), median(rss)};
+}
+
+// Milliseconds of an image's open and of its checksum alone, medians.
+std::pair<double, double> imageOpenMs(const std::string &dic)
+{
+    using namespace zorvik::proofing;
+    const std::string image = ImagePathFor(dic);
+    const std::string aff = dic.substr(0, dic.size() - 4) + ".aff";
+    std::vector<double> open, sum;
+    for (int i = 0; i < 50; ++i) {
+        const double t0 = now();
+        const std::unique_ptr<Image> opened = Image::open(image, dic, aff);
+        const double t1 = now();
+        if (!opened)
+            std::exit(2);
+        open.push_back(t1 - t0);
+        ImageHeader header{};
+        const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+        std::uint64_t checksum = 0;
+        if (fd < 0 || ::pread(fd, &header, sizeof header, 0) != sizeof header)
+            std::exit(2);
+        const double t2 = now();
+        ImageFileChecksum(fd, header, opened->mappedSize(), checksum);
+        sum.push_back(now() - t2);
+        ::close(fd);
+    }
+    return {median(open), median(sum)};
+}
+
+// Nanoseconds of the check that the file was not changed in place (one fstat, made
+// once per check or suggestion call) and of one image answer.
+std::pair<double, double> intactAndSpellNs(const std::string &dic, const char *word)
+{
+    using namespace zorvik::proofing;
+    const std::unique_ptr<Image> image =
+        Image::open(ImagePathFor(dic), dic, dic.substr(0, dic.size() - 4) + ".aff");
+    if (!image)
+        std::exit(2);
+    constexpr int N = 200000;
+    int kept = 0;
+    double t0 = now();
+    for (int i = 0; i < N; ++i)
+        kept += image->intact();
+    const double intact = (now() - t0) * 1e6 / N;
+    t0 = now();
+    for (int i = 0; i < N; ++i)
+        kept += image->spell(word) == Image::Answer::Yes;
+    const double spell = (now() - t0) * 1e6 / N;
+    if (kept != 2 * N)
+        std::exit(2);
+    return {intact, spell};
 }
 
 } // namespace
@@ -156,5 +216,20 @@ int main(int argc, char **argv)
     const bool ok = with.first - with.second <= 20;
     std::printf("first check beyond the second with images: %.2f ms (goal <= 20 ms): %s\n",
                 with.first - with.second, ok ? "ok" : "MISSED");
-    return ok ? 0 : 1;
+    bool opensOk = true;
+    for (const char *dic : {"/usr/share/hunspell/pl_PL.dic", "/usr/share/hunspell/en_US.dic"}) {
+        const auto [open, sum] = imageOpenMs(dic);
+        std::printf("image open %s: %.2f ms, without the checksum %.2f ms (checksum %.2f ms; "
+                    "goal <= 2 ms): %s\n",
+                    std::strrchr(dic, '/') + 1, open, open - sum, sum, sum <= 2 ? "ok" : "MISSED");
+        opensOk = opensOk && sum <= 2;
+    }
+    for (const auto &[dic, word] : {std::pair{"/usr/share/hunspell/pl_PL.dic", "Zwiedzimy"},
+                                    std::pair{"/usr/share/hunspell/en_US.dic", "Museum"}}) {
+        const auto [intact, spell] = intactAndSpellNs(dic, word);
+        std::printf("%s: the in-place change test %.0f ns per check call (an answer from the "
+                    "image: %.0f ns)\n",
+                    std::strrchr(dic, '/') + 1, intact, spell);
+    }
+    return ok && opensOk ? 0 : 1;
 }

@@ -9,8 +9,10 @@
 #include <hunspell/hunspell.hxx>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace zorvik::proofing {
@@ -22,6 +24,37 @@ using namespace zorvik::csapi;
 constexpr size_t MaxCachedWords = 1u << 20;
 // Far beyond the largest Hunspell dictionary or affix file (a few MiB).
 constexpr off_t MaxFileSize = 256 * 1024 * 1024;
+
+// Says once per image file and process why an image that is there is not used.
+void tellImageNotUsed(const std::string &imagePath, const std::string &why)
+{
+    static std::mutex mutex;
+    static auto &told = *new std::set<std::string>;
+    {
+        std::lock_guard lock(mutex);
+        if (!told.insert(imagePath).second)
+            return;
+    }
+    std::fprintf(stderr,
+                 "zorvik.proofing: dictionary image %s not used (%s); Hunspell answers until "
+                 "`zorvik-proofing register` builds it again\n",
+                 imagePath.c_str(), why.c_str());
+}
+
+// The dictionary's compiled image when there is a sound one.
+std::unique_ptr<Image> openImage(const std::string &key, const std::string &dicPath,
+                                 const std::string &affPath)
+{
+    if (ImagesDisabled())
+        return nullptr;
+    const std::string imagePath = ImagePathFor(key);
+    std::string why;
+    bool fault = false;
+    std::unique_ptr<Image> image = Image::open(imagePath, dicPath, affPath, &why, &fault);
+    if (fault)
+        tellImageNotUsed(imagePath, why);
+    return image;
+}
 
 } // namespace
 
@@ -47,6 +80,15 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
     }
 
     const std::string key = canonicalPath(dicPath);
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = loaded.find(key); it != loaded.end())
+            return it->second;
+    }
+    // The image is opened and its checksum read before the lock is taken, so that a
+    // slow or hostile file holds up no other thread asking for a dictionary. Two threads
+    // loading the same dictionary at once both open it; the second is dropped below.
+    std::unique_ptr<Image> image = openImage(key, dicPath, aff);
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(key); it != loaded.end())
         return it->second;
@@ -62,7 +104,9 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
     std::shared_ptr<Dictionary> dictionary(new Dictionary);
     dictionary->m_dicPath = dicPath;
     dictionary->m_affPath = aff;
-    if (!dictionary->load(key, error))
+    dictionary->m_imagePath = ImagePathFor(key);
+    dictionary->m_image = std::move(image);
+    if (!dictionary->load(error))
         return nullptr;
     loaded.emplace(key, dictionary);
     return dictionary;
@@ -70,10 +114,8 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
 
 Dictionary::~Dictionary() = default;
 
-bool Dictionary::load(const std::string &key, std::uint32_t &error)
+bool Dictionary::load(std::uint32_t &error)
 {
-    if (!ImagesDisabled())
-        m_image = Image::open(ImagePathFor(key), m_dicPath, m_affPath);
     std::string wordChars;
     if (m_image) {
         m_encoding = m_image->encoding();
@@ -123,10 +165,33 @@ Hunspell *Dictionary::hunspell()
     return m_hunspell.get();
 }
 
+bool Dictionary::usesImage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_image != nullptr;
+}
+
 bool Dictionary::hunspellLoaded() const
 {
     std::lock_guard lock(m_mutex);
     return m_hunspell != nullptr;
+}
+
+void Dictionary::beginLookups()
+{
+    bool dropped = false;
+    {
+        std::lock_guard lock(m_mutex);
+        // A file changed in place under its mapping (cut short: reading a page past its
+        // new end raises SIGBUS) is dropped before it is read again. Files that register
+        // rebuilds are renamed into place and leave the mapping whole.
+        if (m_image && !m_image->intact()) {
+            m_image.reset();
+            dropped = true;
+        }
+    }
+    if (dropped)
+        tellImageNotUsed(m_imagePath, "changed in place while in use");
 }
 
 bool Dictionary::spell(std::string_view word)

@@ -40,12 +40,18 @@ public:
     // The .aff's SET value.
     const std::string &encodingName() const { return m_encoding; }
 
+    // Called before each run of look-ups (a check or suggestion call): an image whose
+    // file was changed in place since it was opened is dropped (one fstat), and Hunspell
+    // answers from then on. A change during the run itself is not seen. Thread-safe.
+    void beginLookups();
     // Is the word (in the dictionary's encoding) correct? Thread-safe; answers are cached.
     bool spell(std::string_view word);
     // Hunspell's suggestions, in its order (dictionary encoding). Thread-safe.
     std::vector<std::string> suggest(const std::string &word);
 
-    bool usesImage() const { return m_image != nullptr; }
+    // Whether checks are answered from a compiled image (dropped when its file changes
+    // in place). Thread-safe.
+    bool usesImage() const;
     // Called when no engine instance has the dictionary open: the image's pages leave
     // the process until the next check. Thread-safe.
     void releasePages();
@@ -53,12 +59,12 @@ public:
 
 private:
     Dictionary() = default;
-    bool load(const std::string &key, std::uint32_t &error);
+    bool load(std::uint32_t &error);
     // Hunspell, loaded at the first call; nullptr when the files no longer open.
     Hunspell *hunspell();
 
     mutable std::mutex m_mutex;
-    std::string m_dicPath, m_affPath;
+    std::string m_dicPath, m_affPath, m_imagePath;
     std::unique_ptr<Image> m_image;
     std::unique_ptr<Hunspell> m_hunspell;
     bool m_hunspellFailed = false;

@@ -477,6 +477,7 @@ std::uint32_t SpellEngine::check(std::uint32_t command, const SpellInput *input,
             return SpellErrInvalidDictId;
         userDicts.push_back(ud->second.get());
     }
+    md->second.dictionary->beginLookups();
     const std::string_view text(input->Text, input->Length);
     if (command == SpellCmdCheck)
         return checkText(md->second, userDicts, text, input->State != SpellStateFresh, result);

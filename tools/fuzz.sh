@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs libFuzzer targets of a ZORVIK_FUZZ build for a while.
 # Usage: fuzz.sh BUILDDIR SECONDS [TARGET...]   (TARGET: engine, suggest, registry,
-#        checker, settings, userdict; default all). With FUZZ_RUNS=N a target also
+#        checker, settings, userdict, image; default all). With FUZZ_RUNS=N a target also
 #        stops after N executions; FUZZ_MAX_LEN sets the longest input (default 4000
 #        bytes); FUZZ_TIMEOUT the seconds one input may take (default 10, wall clock:
 #        raise it for a run that may be paused).
@@ -13,7 +13,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(engine suggest registry checker settings userdict)
+[ ${#targets[@]} -gt 0 ] || targets=(engine suggest registry checker settings userdict image)
 src=$(cd "$(dirname "$0")/.." && pwd)
 # The settings and user-dictionary targets write and sync a file for every input: on a
 # tmpfs (/dev/shm, unless TMPDIR says otherwise) that costs nothing, on a disk it makes

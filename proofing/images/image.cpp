@@ -5,7 +5,11 @@
 
 #include <marisa.h>
 
+#include <xxhash.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -57,65 +61,215 @@ FileStamp FileStamp::of(const std::string &path)
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-bool Image::readHeader(const std::string &imagePath, ImageHeader &header, std::string &reason)
+std::uint64_t ImageChecksum(const ImageHeader &header, const unsigned char *rest, size_t size)
 {
-    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    ImageHeader h = header;
+    h.checksum = 0;
+    XXH3_state_t *state = XXH3_createState();
+    if (!state)
+        return 0;
+    XXH3_64bits_reset(state);
+    XXH3_64bits_update(state, &h, sizeof h);
+    XXH3_64bits_update(state, rest, size);
+    const std::uint64_t sum = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    return sum;
+}
+
+bool ImageFileChecksum(int fd, const ImageHeader &header, std::uint64_t fileSize,
+                       std::uint64_t &sum)
+{
+    // Read with pread, not through a mapping: the pages do not enter the process, and a
+    // file cut meanwhile ends the read instead of raising SIGBUS. Large reads: a system
+    // call costs more than hashing a few hundred KiB on some virtual machines.
+    const size_t BufferSize =
+        static_cast<size_t>(std::clamp<std::uint64_t>(fileSize, 4096, std::uint64_t{1} << 20));
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[BufferSize]);
+    XXH3_state_t *state = XXH3_createState();
+    if (!state)
         return false;
-    struct stat st
-    {
-    };
-    bool ok =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
-        std::memcmp(header.magic, ImageMagic, sizeof ImageMagic) == 0 &&
-        header.version == ImageVersion &&
-        inside(header, header.reasonOffset, header.reasonSize, static_cast<size_t>(st.st_size)) &&
-        header.reasonSize < 4096;
-    if (ok) {
-        reason.resize(header.reasonSize);
-        ok = ::pread(fd, reason.data(), reason.size(), static_cast<off_t>(header.reasonOffset)) ==
-             static_cast<ssize_t>(reason.size());
+    ImageHeader h = header;
+    h.checksum = 0;
+    XXH3_64bits_reset(state);
+    XXH3_64bits_update(state, &h, sizeof h);
+    bool ok = true;
+    for (std::uint64_t at = sizeof h; ok && at < fileSize;) {
+        const size_t want = static_cast<size_t>(std::min<std::uint64_t>(BufferSize, fileSize - at));
+        const ssize_t n = ::pread(fd, buffer.get(), want, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok) {
+            XXH3_64bits_update(state, buffer.get(), static_cast<size_t>(n));
+            at += static_cast<std::uint64_t>(n);
+        }
     }
-    ::close(fd);
+    sum = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
     return ok;
 }
 
-std::unique_ptr<Image> Image::open(const std::string &imagePath, const std::string &dicPath,
-                                   const std::string &affPath, std::string *why)
+namespace {
+
+std::int64_t mtimeNs(const struct stat &st)
 {
-    auto fail = [&](const char *reason) -> std::unique_ptr<Image> {
-        if (why)
-            *why = reason;
-        return nullptr;
-    };
-    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail("no image");
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Written by nobody but the user: owned by the effective user, no write bit for group or
+// others.
+bool ownOnly(const struct stat &st)
+{
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// An image file checked before anything is read: its folder and the file itself belong
+// to the user and are closed to others, the file is regular and within MaxImageSize,
+// and its header is of this version. Opened non-blocking, without following a symbolic
+// link, through the checked folder's descriptor, so that a FIFO or a device cannot hold
+// the caller and what was checked is what is read.
+struct CheckedFile
+{
+    int fd = -1;
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<size_t>(st.st_size) < sizeof(ImageHeader)) {
-        ::close(fd);
-        return fail("not an image");
+    ImageHeader header{};
+    const char *why = nullptr;
+    bool fault = false;
+
+    CheckedFile(const CheckedFile &) = delete;
+    CheckedFile &operator=(const CheckedFile &) = delete;
+    ~CheckedFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
-    const auto size = static_cast<size_t>(st.st_size);
-    void *map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
+
+    explicit CheckedFile(const std::string &path) { check(path); }
+
+    bool ok() const { return why == nullptr; }
+    size_t size() const { return static_cast<size_t>(st.st_size); }
+
+    bool checksumHolds() const
+    {
+        std::uint64_t sum = 0;
+        return ImageFileChecksum(fd, header, size(), sum) && sum == header.checksum;
+    }
+
+private:
+    void check(const std::string &path)
+    {
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        if (dirFd < 0)
+            return refuse("no image", false);
+        struct stat dirSt
+        {
+        };
+        const bool safeFolder = ::fstat(dirFd, &dirSt) == 0 && ownOnly(dirSt);
+        if (safeFolder)
+            fd = ::openat(dirFd, name.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        const int openErrno = errno;
+        ::close(dirFd);
+        if (!safeFolder) {
+            // Missing images are not worth a word, whatever the folder.
+            if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0)
+                return refuse("no image", false);
+            return refuse("its folder is not the user's own or can be written by others", true);
+        }
+        if (fd < 0) {
+            if (openErrno == ENOENT)
+                return refuse("no image", false);
+            if (openErrno == ELOOP)
+                return refuse("a symbolic link", true);
+            return refuse("cannot be opened", true);
+        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return refuse("not a regular file", true);
+        if (!ownOnly(st))
+            return refuse("not the user's own or can be written by others", true);
+        if (static_cast<std::uint64_t>(st.st_size) > MaxImageSize)
+            return refuse("too large", true);
+        if (static_cast<size_t>(st.st_size) < sizeof header ||
+            ::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+            std::memcmp(header.magic, ImageMagic, sizeof ImageMagic) != 0)
+            return refuse("not an image", true);
+        if (header.version != ImageVersion)
+            return refuse("not an image of this version", false);
+    }
+
+    void refuse(const char *reason, bool isFault)
+    {
+        why = reason;
+        fault = isFault;
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+} // namespace
+
+bool Image::readHeader(const std::string &imagePath, ImageHeader &header, std::string &reason)
+{
+    CheckedFile file(imagePath);
+    if (!file.ok()) {
+        reason = file.why;
+        return false;
+    }
+    const ImageHeader &h = file.header;
+    if (!inside(h, h.reasonOffset, h.reasonSize, file.size()) || h.reasonSize >= 4096 ||
+        !file.checksumHolds()) {
+        reason = "damaged";
+        return false;
+    }
+    reason.resize(h.reasonSize);
+    if (::pread(file.fd, reason.data(), reason.size(), static_cast<off_t>(h.reasonOffset)) !=
+        static_cast<ssize_t>(reason.size())) {
+        reason = "damaged";
+        return false;
+    }
+    header = h;
+    return true;
+}
+
+std::unique_ptr<Image> Image::open(const std::string &imagePath, const std::string &dicPath,
+                                   const std::string &affPath, std::string *why, bool *fault)
+{
+    if (fault)
+        *fault = false;
+    auto fail = [&](const char *reason, bool isFault = true) -> std::unique_ptr<Image> {
+        if (why)
+            *why = reason;
+        if (fault)
+            *fault = isFault;
+        return nullptr;
+    };
+    CheckedFile file(imagePath);
+    if (!file.ok())
+        return fail(file.why, file.fault);
+    if (!file.header.usable)
+        return fail("the dictionary is not compiled", false);
+    if (file.header.dic != FileStamp::of(dicPath) || file.header.aff != FileStamp::of(affPath))
+        return fail("stale: the dictionary changed", false);
+    if (!file.checksumHolds())
+        return fail("damaged: the checksum does not match");
+    const size_t size = file.size();
+    void *map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.fd, 0);
     if (map == MAP_FAILED)
         return fail("cannot be mapped");
     std::unique_ptr<Image> image(new Image);
     image->m_data = static_cast<const unsigned char *>(map);
     image->m_size = size;
+    image->m_fd = std::exchange(file.fd, -1);
+    image->m_mtimeNs = mtimeNs(file.st);
+    // The header as checked, not as the mapping holds it now.
     ImageHeader &h = image->m_header;
-    std::memcpy(&h, map, sizeof h);
-    if (std::memcmp(h.magic, ImageMagic, sizeof ImageMagic) != 0 || h.version != ImageVersion)
-        return fail("not an image of this version");
-    if (!h.usable)
-        return fail("the dictionary is not compiled");
-    if (h.dic != FileStamp::of(dicPath) || h.aff != FileStamp::of(affPath))
-        return fail("stale: the dictionary changed");
+    h = file.header;
     if (!inside(h, h.encodingOffset, h.encodingSize, size) ||
         !inside(h, h.wordCharsOffset, h.wordCharsSize, size) ||
         !inside(h, h.iconvOffset, h.iconvSize, size) ||
@@ -133,7 +287,7 @@ std::unique_ptr<Image> Image::open(const std::string &imagePath, const std::stri
     for (size_t p = 0; p < iconv.size();) {
         const size_t a = iconv.find('\0', p);
         const size_t b = a == std::string::npos ? a : iconv.find('\0', a + 1);
-        if (b == std::string::npos)
+        if (b == std::string::npos || a == p) // an empty "from" would match for ever
             return fail("damaged");
         image->m_iconv.emplace_back(iconv.substr(p, a - p), iconv.substr(a + 1, b - a - 1));
         p = b + 1;
@@ -163,6 +317,17 @@ Image::~Image()
     m_trie.reset();
     if (m_data)
         ::munmap(const_cast<unsigned char *>(m_data), m_size);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool Image::intact() const
+{
+    struct stat st
+    {
+    };
+    return ::fstat(m_fd, &st) == 0 && static_cast<size_t>(st.st_size) == m_size &&
+           mtimeNs(st) == m_mtimeNs;
 }
 
 void Image::releasePages()

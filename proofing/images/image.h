@@ -7,8 +7,13 @@
 //
 // File layout: ImageHeader, the text fields it points at, one bit per trie key (set:
 // a form of a dictionary word; clear: only a form of a capitalised word Hunspell adds
-// for words in mixed case or capitals, accepted in capitals only), the trie.
+// for words in mixed case or capitals, accepted in capitals only), the trie. The header
+// holds an XXH3 checksum of the whole file (taken with the checksum field zero): the
+// trie is mapped and trusted as it is, so an image is used only when the checksum
+// holds, the file is a regular one within MaxImageSize, and both it and its folder
+// belong to the user and cannot be written by anyone else.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,7 +32,9 @@ class ByteCharset;
 class WordCase;
 
 inline constexpr char ImageMagic[8] = {'Z', 'O', 'R', 'V', 'I', 'M', 'G', '1'};
-inline constexpr std::uint32_t ImageVersion = 1;
+inline constexpr std::uint32_t ImageVersion = 2;
+// Far beyond the largest image (Polish: tens of MiB).
+inline constexpr std::uint64_t MaxImageSize = 1ull << 30;
 
 // The size and modification time of a dictionary's files, as recorded in its image.
 struct FileStamp
@@ -57,7 +64,16 @@ struct ImageHeader
     std::uint64_t reasonOffset, reasonSize;
     std::uint64_t realOffset, realSize;
     std::uint64_t trieOffset, trieSize;
+    std::uint64_t checksum; // XXH3-64 of the file with this field zero
 };
+
+// The checksum an image file's content must carry: XXH3-64 of `header` with its
+// checksum field zero followed by `rest`, the bytes after the header.
+std::uint64_t ImageChecksum(const ImageHeader &header, const unsigned char *rest, size_t size);
+// The same of the open image file `fd` of `fileSize` bytes, its header being `header`;
+// false when the file cannot be read to its end.
+bool ImageFileChecksum(int fd, const ImageHeader &header, std::uint64_t fileSize,
+                       std::uint64_t &sum);
 
 enum ImageFlag : std::uint32_t
 {
@@ -77,10 +93,15 @@ public:
     };
 
     // The image at `imagePath` when it is usable and was compiled from the dictionary's
-    // current files; otherwise nullptr and `why` says why not.
+    // current files; otherwise nullptr and `why` says why not. `fault` is set when the
+    // file is one that must be told about (damaged, not a regular file, too large, open
+    // to others), clear when it is only missing, stale or of an older version.
     static std::unique_ptr<Image> open(const std::string &imagePath, const std::string &dicPath,
-                                       const std::string &affPath, std::string *why = nullptr);
-    // The header of an image file (usable or not), for listings; false when unreadable.
+                                       const std::string &affPath, std::string *why = nullptr,
+                                       bool *fault = nullptr);
+    // The header of an image file (usable or not) when the file passes the same checks as
+    // for open (checksum included), for listings and for register's "up to date"; false
+    // otherwise, with `reason` saying why.
     static bool readHeader(const std::string &imagePath, ImageHeader &header, std::string &reason);
 
     ~Image();
@@ -94,6 +115,11 @@ public:
     const std::string &wordChars() const { return m_wordChars; }
     std::uint64_t keyCount() const { return m_header.keyCount; }
     size_t mappedSize() const { return m_size; }
+    // False when the file was changed in place since it was opened (size or modification
+    // time): its pages may be gone (a truncated file gives SIGBUS when one is read) or
+    // hold something else, so the image must not be read again. Checked before every run
+    // of look-ups; one fstat.
+    bool intact() const;
     // Drops the image's pages from the process (they stay in the page cache and come back
     // at the next look-up), so that an idle program does not hold them.
     void releasePages();
@@ -107,6 +133,8 @@ private:
     ImageHeader m_header{};
     const unsigned char *m_data = nullptr;
     size_t m_size = 0;
+    int m_fd = -1; // kept open for intact()
+    std::int64_t m_mtimeNs = 0;
     std::unique_ptr<marisa::Trie> m_trie;
     std::unique_ptr<marisa::Agent> m_agent;
     std::unique_ptr<WordCase> m_case;

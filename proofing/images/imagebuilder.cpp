@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -192,9 +193,19 @@ struct ImageParts
 bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const ImageParts &parts)
 {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file of our own (a leftover of this name is removed first, whatever it is),
+    // readable by all and writable by the user alone whatever the umask: the engine uses
+    // no image that others can write.
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    if (::fchmod(fd, 0644) != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
     ImageHeader h{};
     std::memcpy(h.magic, ImageMagic, sizeof ImageMagic);
     h.version = ImageVersion;
@@ -226,8 +237,12 @@ bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const Ima
         }
         const off_t end = ::lseek(fd, 0, SEEK_END);
         h.trieSize = static_cast<std::uint64_t>(end) - h.trieOffset;
-        ok = ok && end > 0 && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+        ok = ok && end > 0;
     }
+    // The checksum of everything written, in the header.
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    ok = ok && end > 0 && ImageFileChecksum(fd, h, static_cast<std::uint64_t>(end), h.checksum) &&
+         ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
     ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = std::rename(temporary.c_str(), path.c_str()) == 0;

@@ -16,12 +16,22 @@
 #include <QTemporaryDir>
 
 #include <cctype>
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace zorvik::proofing;
+using namespace std::string_literals;
 
 namespace {
 
@@ -301,7 +311,174 @@ TEST_F(ImagesTest, ChangedDictionaryMakesTheImageStaleUntilRebuilt)
             .seekp(sizeof(ImageHeader) - 8)
         << "garbage!";
     EXPECT_FALSE(Image::open(path("st.zimg"), dic, path("st.aff"), &why));
-    EXPECT_EQ(why, "damaged");
+    EXPECT_EQ(why, "damaged: the checksum does not match");
+}
+
+// One byte changed anywhere in an image: never used, told as a fault (unless it only
+// makes the image look stale), and built again by the next build, which must not take
+// it as up to date; a forced build rebuilds a sound image too.
+TEST_F(ImagesTest, ChangedByteIsRefusedAndRebuilt)
+{
+    const std::string dic = writeDictionary("fl", FixtureAff, FixtureDic);
+    const std::string image = path("fl.zimg");
+    ASSERT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::Built);
+    ImageHeader h{};
+    std::string reason;
+    ASSERT_TRUE(Image::readHeader(image, h, reason));
+    const auto size = static_cast<size_t>(std::filesystem::file_size(image));
+    const struct
+    {
+        const char *where;
+        size_t offset;
+        bool fault;
+    } cases[] = {
+        {"checksum", offsetof(ImageHeader, checksum), true},
+        {"dictionary stamp", offsetof(ImageHeader, dic), false},
+        {"key count", offsetof(ImageHeader, keyCount), true},
+        {"encoding", h.encodingOffset, true},
+        {"word bits", h.realOffset, true},
+        {"trie start", h.trieOffset + 1, true},
+        {"trie middle", h.trieOffset + h.trieSize / 2, true},
+        {"last byte", size - 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        {
+            std::fstream f(image, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekg(static_cast<std::streamoff>(c.offset));
+            const char byte = static_cast<char>(f.get());
+            f.seekp(static_cast<std::streamoff>(c.offset));
+            f.put(static_cast<char>(byte ^ 0x10));
+        }
+        std::string why;
+        bool fault = false;
+        EXPECT_FALSE(Image::open(image, dic, path("fl.aff"), &why, &fault));
+        EXPECT_EQ(fault, c.fault) << why;
+        EXPECT_FALSE(Image::readHeader(image, h, reason));
+        EXPECT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::Built);
+        std::unique_ptr<Image> rebuilt = Image::open(image, dic, path("fl.aff"), &why);
+        ASSERT_TRUE(rebuilt) << why;
+        EXPECT_EQ(rebuilt->spell("koty"), Image::Answer::Yes);
+    }
+    EXPECT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::UpToDate);
+
+    // Behind a checksum that holds, the reader's own checks still stand: an ICONV pair
+    // with nothing to replace would loop for ever in every look-up.
+    {
+        std::string bytes;
+        {
+            std::ifstream in(image, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ImageHeader forged{};
+        std::memcpy(&forged, bytes.data(), sizeof forged);
+        ASSERT_EQ(bytes.substr(forged.iconvOffset, forged.iconvSize), "’\0'\0"s);
+        bytes.replace(forged.iconvOffset, forged.iconvSize, "\0'\0\0x\0"s);
+        forged.checksum = ImageChecksum(
+            forged, reinterpret_cast<const unsigned char *>(bytes.data()) + sizeof forged,
+            bytes.size() - sizeof forged);
+        std::memcpy(bytes.data(), &forged, sizeof forged);
+        std::ofstream(path("forged.zimg"), std::ios::binary) << bytes;
+        std::string why;
+        EXPECT_FALSE(Image::open(path("forged.zimg"), dic, path("fl.aff"), &why));
+        EXPECT_EQ(why, "damaged");
+    }
+
+    ImageBuildOptions force;
+    force.force = true;
+    EXPECT_EQ(BuildImage(dic, image, force).outcome, ImageBuildReport::Built);
+}
+
+// What lies at an image's path, or around it, may be anything: nothing blocks, and only
+// a regular file of the user's own in a folder of the user's own that nobody else can
+// write is used.
+TEST_F(ImagesTest, OnlyARegularFileOfTheUsersOwnIsUsed)
+{
+    const std::string dic = writeDictionary("sf", FixtureAff, FixtureDic);
+    const std::string aff = path("sf.aff");
+    ASSERT_EQ(::mkdir(path("img").c_str(), 0700), 0);
+    const std::string built = path("img/sf.zimg");
+    ASSERT_EQ(BuildImage(dic, built).outcome, ImageBuildReport::Built);
+    const std::string other = path("img/other.zimg");
+
+    // Opened on a worker with a bounded wait; a reader stuck in open() on a FIFO is freed
+    // by opening its other end.
+    auto openWithin = [&](const std::string &image, std::string &why, bool &fault) {
+        auto result = std::async(std::launch::async, [&] {
+            return Image::open(image, dic, aff, &why, &fault) != nullptr;
+        });
+        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open blocks";
+            const int fd = ::open(image.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        return result.get();
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> make;
+        const char *why;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0); }, "not a regular file"},
+        {"folder", [&] { ASSERT_EQ(::mkdir(other.c_str(), 0700), 0); }, "not a regular file"},
+        {"symbolic link", [&] { ASSERT_EQ(::symlink(built.c_str(), other.c_str()), 0); },
+         "a symbolic link"},
+        {"link to a device", [&] { ASSERT_EQ(::symlink("/dev/zero", other.c_str()), 0); },
+         "a symbolic link"},
+        {"file others can write",
+         [&] {
+             std::filesystem::copy_file(built, other);
+             ASSERT_EQ(::chmod(other.c_str(), 0666), 0);
+         },
+         "not the user's own or can be written by others"},
+        {"file of another user",
+         [&] {
+             std::filesystem::copy_file(built, other);
+             if (::geteuid() == 0)
+                 ASSERT_EQ(::chown(other.c_str(), 65534, 65534), 0);
+             else
+                 ASSERT_EQ(::chmod(other.c_str(), 0620), 0); // stands in: not the user's alone
+         },
+         "not the user's own or can be written by others"},
+        {"folder others can write",
+         [&] {
+             std::filesystem::copy_file(built, other);
+             ASSERT_EQ(::chmod(path("img").c_str(), 0777), 0);
+         },
+         "its folder is not the user's own or can be written by others"},
+        {"folder the group can write",
+         [&] {
+             std::filesystem::copy_file(built, other);
+             ASSERT_EQ(::chmod(path("img").c_str(), 0770), 0);
+         },
+         "its folder is not the user's own or can be written by others"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(other);
+        ASSERT_EQ(::chmod(path("img").c_str(), 0700), 0);
+        c.make();
+        std::string why;
+        bool fault = false;
+        EXPECT_FALSE(openWithin(other, why, fault));
+        EXPECT_EQ(why, c.why);
+        EXPECT_TRUE(fault);
+        ImageHeader h{};
+        std::string reason;
+        EXPECT_FALSE(Image::readHeader(other, h, reason));
+    }
+    // The same file, copied as it is into the closed folder, is used.
+    std::filesystem::remove_all(other);
+    ASSERT_EQ(::chmod(path("img").c_str(), 0700), 0);
+    std::filesystem::copy_file(built, other);
+    std::string why;
+    bool fault = true;
+    EXPECT_TRUE(openWithin(other, why, fault)) << why;
+    // A missing image is no fault, whatever its folder.
+    EXPECT_FALSE(Image::open(path("img/none.zimg"), dic, aff, &why, &fault));
+    EXPECT_FALSE(fault);
 }
 
 TEST_F(ImagesTest, HunspellIsLoadedOnlyForSuggestionsAndWordsLeftToIt)
@@ -339,6 +516,54 @@ TEST_F(ImagesTest, HunspellIsLoadedOnlyForSuggestionsAndWordsLeftToIt)
     EXPECT_FALSE(forced->usesImage());
     EXPECT_TRUE(forced->hunspellLoaded());
     EXPECT_TRUE(forced->spell("koty"));
+}
+
+// An image cut short in place while mapped (not renamed over, as register does): the
+// dictionary notices before its next run of look-ups, says so once, and Hunspell
+// answers; no SIGBUS. Replacing the file by a rename leaves the mapped one whole.
+TEST_F(ImagesTest, ImageCutInPlaceIsDroppedWithoutSigbus)
+{
+    ASSERT_EQ(::setenv("ZORVIK_IMAGES", path("cut").c_str(), 1), 0);
+    ASSERT_EQ(::mkdir(path("cut").c_str(), 0700), 0);
+    const std::string dic = writeDictionary("ct", FixtureAff, FixtureDic);
+    const std::string image = ImagePathFor(canonicalPath(dic));
+    ASSERT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::Built);
+
+    // Renamed over: the open image keeps the file it mapped.
+    std::unique_ptr<Image> direct = Image::open(image, dic, path("ct.aff"));
+    ASSERT_TRUE(direct);
+    EXPECT_TRUE(direct->intact());
+    const std::string copy = image + ".new";
+    std::filesystem::copy_file(image, copy);
+    ASSERT_EQ(::rename(copy.c_str(), image.c_str()), 0);
+    EXPECT_TRUE(direct->intact());
+    EXPECT_EQ(direct->spell("pies"), Image::Answer::Yes);
+    direct.reset();
+
+    std::uint32_t error = 0;
+    const std::shared_ptr<Dictionary> dictionary = Dictionary::open(dic, error);
+    ::unsetenv("ZORVIK_IMAGES");
+    ASSERT_TRUE(dictionary);
+    ASSERT_TRUE(dictionary->usesImage());
+    EXPECT_TRUE(dictionary->spell("koty"));
+
+    // Cut in place: the mapping's pages past the new end are gone (SIGBUS when read).
+    dictionary->releasePages();
+    ASSERT_EQ(::truncate(image.c_str(), 0), 0);
+    direct = Image::open(image, dic, path("ct.aff"));
+    EXPECT_FALSE(direct);
+    testing::internal::CaptureStderr();
+    dictionary->beginLookups();
+    EXPECT_TRUE(dictionary->spell("niepiesy"));
+    dictionary->beginLookups();
+    EXPECT_FALSE(dictionary->spell("kotx"));
+    EXPECT_TRUE(dictionary->spell("McDonald's"));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(dictionary->usesImage());
+    EXPECT_TRUE(dictionary->hunspellLoaded());
+    EXPECT_EQ(told, "zorvik.proofing: dictionary image " + image +
+                        " not used (changed in place while in use); Hunspell answers until "
+                        "`zorvik-proofing register` builds it again\n");
 }
 
 } // namespace

@@ -13,12 +13,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +30,7 @@ using namespace zorvik;
 
 const char *const UsageText =
     "Usage:\n"
-    "  zorvik-proofing register [--dir DIR]... [--engine PATH]\n"
+    "  zorvik-proofing register [--dir DIR]... [--engine PATH] [--force]\n"
     "  zorvik-proofing list\n"
     "  zorvik-proofing --help\n"
     "  zorvik-proofing --version\n"
@@ -39,6 +43,7 @@ const char *const UsageText =
     "          other programs are left alone; running it again changes nothing.\n"
     "          --engine PATH  the engine library (default: ../lib/libzorvikspell.so\n"
     "                         or ../lib/zorvik/libzorvikspell.so beside this program)\n"
+    "          --force        builds every dictionary image again, up to date or not\n"
     "list      Prints the registered languages: identifier, name, dictionary, engine\n"
     "          and whether both files exist.\n"
     "\n"
@@ -64,14 +69,47 @@ bool isFile(const QString &path)
     return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
+// The image folder, made when missing, writable by the user alone: the engine uses no
+// image from a folder that others may write. A folder of the user's own that others may
+// write is closed to them; one of another user is left alone, and no image is built.
+bool prepareImageFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)) {
+        out() << "images: cannot create " << folder << '\n';
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        out() << "images: " << folder << " is not a folder\n";
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        out() << "images: " << folder << " belongs to another user; no image built\n";
+        return false;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        if (::chmod(path.constData(), st.st_mode & 07755) != 0) {
+            out() << "images: " << folder
+                  << " can be written by others and cannot be changed; no image built\n";
+            return false;
+        }
+        out() << "images: " << folder << " was writable by others; now by its owner only\n";
+    }
+    return true;
+}
+
 // Compiles the image of every dictionary registered for a language (once per file).
-void compileImages(const proofing::TRegistrationReport &report)
+void compileImages(const proofing::TRegistrationReport &report, bool force)
 {
     const QString folder = QString::fromStdString(proofing::ImageFolder());
-    if (!QDir().mkpath(folder)) {
-        out() << "images: cannot create " << folder << '\n';
+    if (!prepareImageFolder(folder))
         return;
-    }
+    proofing::ImageBuildOptions options;
+    options.force = force;
     std::set<QString> done;
     for (const proofing::TRegistration &r : report.languages) {
         if (r.outcome == proofing::TRegistration::KeptOther ||
@@ -83,7 +121,8 @@ void compileImages(const proofing::TRegistrationReport &report)
         out() << r.dictionary.name << " image: ";
         out().flush();
         const std::string image = proofing::ImagePathFor(dic.toStdString());
-        const proofing::ImageBuildReport built = proofing::BuildImage(dic.toStdString(), image);
+        const proofing::ImageBuildReport built =
+            proofing::BuildImage(dic.toStdString(), image, options);
         switch (built.outcome) {
         case proofing::ImageBuildReport::Built:
             out() << QString::fromStdString(image) << " (built: " << built.forms << " forms, "
@@ -126,7 +165,7 @@ QString spellingSource(const QString &dictionary)
     return QStringLiteral("Hunspell (image: %1)").arg(QString::fromStdString(why));
 }
 
-int registerDictionaries(const QStringList &dirs, std::optional<QString> engineArg)
+int registerDictionaries(const QStringList &dirs, std::optional<QString> engineArg, bool force)
 {
     QString engine;
     if (engineArg) {
@@ -173,7 +212,7 @@ int registerDictionaries(const QStringList &dirs, std::optional<QString> engineA
     if (report.languages.isEmpty())
         out() << "No Hunspell dictionary found.\n";
     if (!report.languages.isEmpty() && !proofing::ImagesDisabled())
-        compileImages(report);
+        compileImages(report, force);
     if (!report.error.isEmpty())
         return fail(report.error);
     if (!report.userDictionary.isEmpty())
@@ -250,8 +289,13 @@ int main(int argc, char **argv)
 
     QStringList dirs;
     std::optional<QString> engine;
+    bool force = false;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--force")) {
+            force = true;
+            continue;
+        }
         QString value;
         QString option = arg;
         if (const qsizetype eq = arg.indexOf(u'='); arg.startsWith(QLatin1String("--")) && eq > 0) {
@@ -272,5 +316,5 @@ int main(int argc, char **argv)
         if (value.isEmpty())
             return fail(QStringLiteral("%1 needs a value").arg(option));
     }
-    return registerDictionaries(dirs, engine);
+    return registerDictionaries(dirs, engine, force);
 }
