@@ -110,7 +110,6 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
 {
     std::int32_t chunkStart = 0;
     std::int32_t chunkEnd = 0;
-    std::vector<int> unitOffsets;
     std::int32_t from = resumePosition();
     do {
         FindNextChunk(from, chunkStart, chunkEnd);
@@ -134,8 +133,11 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         const int codePage = LanguageCodePage(lang);
         const platform::CodePage *cp = chunkCodePage(codePage).codePage;
         const bool mapOffsets = cp && !cp->isSingleByte();
-        const QByteArray buf =
-            GetTextRange(chunkStart, chunkEnd, codePage, mapOffsets ? &unitOffsets : nullptr);
+        const ConvertedChunk &conv = convertedChunk(chunkStart, chunkEnd, codePage, mapOffsets);
+        // This chunk is the tail of the converted one from its unit `first` on.
+        const auto first = static_cast<std::size_t>(chunkStart - conv.start);
+        const qsizetype byteBase =
+            mapOffsets ? conv.unitOffsets[first] : static_cast<qsizetype>(first);
 
         // Quoted lines: only a chunk that begins a line can be one; the rest of a line
         // after a finding is checked whatever it begins with.
@@ -144,18 +146,21 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
             prefixes.contains(Edit->text().at(chunkStart))) {
             LastCode = srcNoError;
         } else {
-            const auto len = static_cast<std::uint16_t>(std::min<qsizetype>(buf.size(), 0xFFFF));
+            const char *bytes = conv.bytes.constData() + byteBase;
+            const auto len = static_cast<std::uint16_t>(
+                std::min<qsizetype>(conv.bytes.size() - byteBase, 0xFFFF));
             std::int32_t pos = ErrorPos;
             std::int32_t errLen = ErrorLen;
-            LastCode = LineStart ? Speller->CheckText(buf.constData(), len, pos, errLen)
-                                 : Speller->CheckTextContinued(buf.constData(), len, pos, errLen);
+            LastCode = LineStart ? Speller->CheckText(bytes, len, pos, errLen)
+                                 : Speller->CheckTextContinued(bytes, len, pos, errLen);
             if (LastCode != srcNoError) {
                 if (mapOffsets) {
                     // Engine offsets count bytes: back to characters of the text.
+                    const auto unitsBegin = conv.unitOffsets.begin() + first;
                     auto toUnit = [&](std::int32_t byte) {
                         const auto it =
-                            std::lower_bound(unitOffsets.begin(), unitOffsets.end(), byte);
-                        return static_cast<std::int32_t>(it - unitOffsets.begin());
+                            std::lower_bound(unitsBegin, conv.unitOffsets.end(), byte + byteBase);
+                        return static_cast<std::int32_t>(it - unitsBegin);
                     };
                     const std::int32_t startUnit = toUnit(pos);
                     errLen = toUnit(pos + errLen) - startUnit;
@@ -178,6 +183,7 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         } else {
             ErrorPos = chunkEnd;
             ErrorLen = 0;
+            dropConvertedChunk(); // the chunk is done
         }
         if (LastCode == srcChangeAlways)
             ReplaceSelection(Speller->GetReplacement());
@@ -264,6 +270,7 @@ void TSpellChecker::FinishCheck()
         m_host->setMonitorClipboard(watching);
     }
     WorkCopy.reset();
+    dropConvertedChunk();
     m_suggestionsMade.clear();
     if (m_host->isVisible())
         m_host->focusSuggestionGroup();
@@ -291,6 +298,7 @@ void TSpellChecker::replaceError(const QString &newText)
 {
     // Select the finding again: the user may have moved the editor's selection.
     selectError();
+    dropConvertedChunk(); // the text changes: so does its conversion
     const std::int32_t before = Edit->textLength();
     Edit->replaceSelection(newText);
     // The edit may store line breaks otherwise than given (a rich edit makes one
@@ -344,6 +352,7 @@ void TSpellChecker::DeleteWord()
     ErrorLen += ErrorPos - start;
     ErrorPos = start;
     selectError();
+    dropConvertedChunk();
     Edit->replaceSelection(QString());
     if (WorkCopy)
         WorkCopy->replaceSelection(QString());

@@ -183,6 +183,35 @@ QByteArray TSpellChecker::GetTextRange(std::int32_t start, std::int32_t end, int
     return speller->encode(range);
 }
 
+const TSpellChecker::ConvertedChunk &TSpellChecker::convertedChunk(std::int32_t chunkStart,
+                                                                   std::int32_t chunkEnd,
+                                                                   int codePage, bool mapOffsets)
+{
+    // The rest of a chunk after a finding ends where the chunk ended: its conversion is
+    // the tail of the chunk's, provided the text is the same one (an edit of the text,
+    // ours or the user's, detaches it from the copy kept here) and the rest does not
+    // begin with the second half of a surrogate pair, which converts otherwise alone.
+    const QString &text = Edit->text();
+    ConvertedChunk &c = m_converted;
+    const bool tail = c.end == chunkEnd && c.codePage == codePage && c.mapped == mapOffsets &&
+                      chunkStart >= c.start && chunkStart < c.end &&
+                      c.text.constData() == text.constData() && c.text.size() == text.size() &&
+                      !(chunkStart > 0 && text.at(chunkStart).isLowSurrogate() &&
+                        text.at(chunkStart - 1).isHighSurrogate());
+    if (!tail) {
+        c.text = text;
+        c.start = chunkStart;
+        c.end = chunkEnd;
+        c.uncutEnd = ChunkUncutEnd;
+        c.codePage = codePage;
+        c.mapped = mapOffsets;
+        c.unitOffsets.clear();
+        c.bytes = GetTextRange(chunkStart, chunkEnd, codePage,
+                               mapOffsets ? &c.unitOffsets : nullptr);
+    }
+    return c;
+}
+
 const TSpellChecker::ChunkCodePage &TSpellChecker::chunkCodePage(int codePage) const
 {
     if (m_chunkCodePage.number != codePage) {
@@ -341,7 +370,16 @@ void TSpellChecker::FindNextChunk(std::int32_t from, std::int32_t &chunkStart,
     // The chunk's language, read at its first character, which stays selected.
     WorkCopy->setSelection(chunkStart, chunkStart + 1);
     ChunkLanguage = SelectionLanguage();
-    const std::int32_t limited = limitChunk(chunkStart, chunkEnd, ChunkLanguage);
+    ChunkUncutEnd = chunkEnd;
+    // Inside an over-long chunk that was cut, the rest after a finding keeps the cut:
+    // the chunks of a long line stay the same whatever is found in them, and the rest's
+    // conversion is the tail of the chunk's.
+    const ConvertedChunk &c = m_converted;
+    const bool insideCut = c.end >= 0 && c.end < c.uncutEnd && c.uncutEnd == chunkEnd &&
+                           chunkStart > c.start && chunkStart < c.end &&
+                           c.text.constData() == text.constData() && c.text.size() == text.size();
+    const std::int32_t limited =
+        insideCut ? c.end : limitChunk(chunkStart, chunkEnd, ChunkLanguage);
     if (limited != chunkEnd)
         SplitEnd = limited;
     chunkEnd = limited;
