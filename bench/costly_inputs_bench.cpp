@@ -338,12 +338,17 @@ int main(int argc, char **argv)
         };
         const QString previous = qEnvironmentVariable("ZORVIK_PREVIOUS_BUILD");
         if (!previous.isEmpty()) {
+            // Each build's zorvik-check with its own engine library registered.
             const QString previousBin = previous + QStringLiteral("/bin/");
+            if (!runFrom(previousBin, QStringLiteral("zorvik-proofing"), {QStringLiteral("register")}))
+                fail("the previous build's zorvik-proofing register failed");
             const double one = timeList(previousBin, oneLine);
             const double lines = timeList(previousBin, separate);
             std::printf("zorvik-check/long-line, previous build: one line %.2f s, separate lines "
                         "%.2f s, ratio %.2f\n",
                         one, lines, one / lines);
+            if (!run(QStringLiteral("zorvik-proofing"), {QStringLiteral("register")}))
+                fail("zorvik-proofing register failed");
         }
         const double one = timeList(bin, oneLine);
         const double lines = timeList(bin, separate);
