@@ -134,10 +134,13 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         const platform::CodePage *cp = chunkCodePage(codePage).codePage;
         const bool mapOffsets = cp && !cp->isSingleByte();
         const ConvertedChunk &conv = convertedChunk(chunkStart, chunkEnd, codePage, mapOffsets);
-        // This chunk is the tail of the converted one from its unit `first` on.
+        // This chunk is the converted units `first` to `last` (excluded).
         const auto first = static_cast<std::size_t>(chunkStart - conv.start);
+        const auto last = static_cast<std::size_t>(chunkEnd - conv.start);
         const qsizetype byteBase =
             mapOffsets ? conv.unitOffsets[first] : static_cast<qsizetype>(first);
+        const qsizetype byteEnd =
+            mapOffsets ? conv.unitOffsets[last] : static_cast<qsizetype>(last);
 
         // Quoted lines: only a chunk that begins a line can be one; the rest of a line
         // after a finding is checked whatever it begins with.
@@ -148,7 +151,7 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         } else {
             const char *bytes = conv.bytes.constData() + byteBase;
             const auto len = static_cast<std::uint16_t>(
-                std::min<qsizetype>(conv.bytes.size() - byteBase, 0xFFFF));
+                std::min<qsizetype>(byteEnd - byteBase, 0xFFFF));
             std::int32_t pos = ErrorPos;
             std::int32_t errLen = ErrorLen;
             LastCode = LineStart ? Speller->CheckText(bytes, len, pos, errLen)
@@ -157,9 +160,9 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
                 if (mapOffsets) {
                     // Engine offsets count bytes: back to characters of the text.
                     const auto unitsBegin = conv.unitOffsets.begin() + first;
+                    const auto unitsEnd = conv.unitOffsets.begin() + last + 1;
                     auto toUnit = [&](std::int32_t byte) {
-                        const auto it =
-                            std::lower_bound(unitsBegin, conv.unitOffsets.end(), byte + byteBase);
+                        const auto it = std::lower_bound(unitsBegin, unitsEnd, byte + byteBase);
                         return static_cast<std::int32_t>(it - unitsBegin);
                     };
                     const std::int32_t startUnit = toUnit(pos);
@@ -183,7 +186,8 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         } else {
             ErrorPos = chunkEnd;
             ErrorLen = 0;
-            dropConvertedChunk(); // the chunk is done
+            if (chunkEnd >= conv.end)
+                dropConvertedChunk(); // what was converted is done
         }
         if (LastCode == srcChangeAlways)
             ReplaceSelection(Speller->GetReplacement());

@@ -116,14 +116,13 @@ private:
     };
     const ChunkCodePage &chunkCodePage(int codePage) const;
 
-    // A chunk converted to its code page, kept while the run goes on inside it: after a
-    // finding the rest of the chunk is the tail of the same bytes, not converted again.
+    // Text converted to a code page, kept while the run goes on inside it: a chunk after
+    // a finding is a slice of the same bytes, not converted again.
     struct ConvertedChunk
     {
         QString text; // the edit's text it was taken from (shared: an edit detaches it)
         std::int32_t start = 0;
         std::int32_t end = -1;
-        std::int32_t uncutEnd = -1;  // where the chunk would end without the length limit
         int codePage = -1;
         bool mapped = false;         // unitOffsets hold each unit's first byte
         QByteArray bytes;

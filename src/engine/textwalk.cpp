@@ -187,27 +187,36 @@ const TSpellChecker::ConvertedChunk &TSpellChecker::convertedChunk(std::int32_t 
                                                                    std::int32_t chunkEnd,
                                                                    int codePage, bool mapOffsets)
 {
-    // The rest of a chunk after a finding ends where the chunk ended: its conversion is
-    // the tail of the chunk's, provided the text is the same one (an edit of the text,
-    // ours or the user's, detaches it from the copy kept here) and the rest does not
-    // begin with the second half of a surrogate pair, which converts otherwise alone.
+    // A chunk after a finding (the rest of the chunk, or the rest of a long line cut
+    // anew) lies inside text converted before: its bytes are a slice of that
+    // conversion, provided the text is the same one (an edit of the text, ours or the
+    // user's, detaches it from the copy kept here) and neither end of the slice falls
+    // between the halves of a surrogate pair, which convert otherwise alone. A long
+    // line is converted a few chunk lengths at a time.
     const QString &text = Edit->text();
+    auto midPair = [&](std::int32_t i) {
+        return i > 0 && i < text.size() && text.at(i).isLowSurrogate() &&
+               text.at(i - 1).isHighSurrogate();
+    };
     ConvertedChunk &c = m_converted;
-    const bool tail = c.end == chunkEnd && c.codePage == codePage && c.mapped == mapOffsets &&
-                      chunkStart >= c.start && chunkStart < c.end &&
-                      c.text.constData() == text.constData() && c.text.size() == text.size() &&
-                      !(chunkStart > 0 && text.at(chunkStart).isLowSurrogate() &&
-                        text.at(chunkStart - 1).isHighSurrogate());
-    if (!tail) {
+    const bool slice = c.codePage == codePage && c.mapped == mapOffsets &&
+                       chunkStart >= c.start && chunkEnd <= c.end && chunkStart < chunkEnd &&
+                       c.text.constData() == text.constData() && c.text.size() == text.size() &&
+                       !midPair(chunkStart) && !midPair(chunkEnd);
+    if (!slice) {
+        constexpr std::int32_t Window = 4 * MaxChunkLength;
+        std::int32_t end = std::min(ChunkUncutEnd, chunkStart + std::max(Window, chunkEnd - chunkStart));
+        if (end < chunkEnd || midPair(chunkEnd))
+            end = chunkEnd;
+        else if (midPair(end))
+            --end;
         c.text = text;
         c.start = chunkStart;
-        c.end = chunkEnd;
-        c.uncutEnd = ChunkUncutEnd;
+        c.end = end;
         c.codePage = codePage;
         c.mapped = mapOffsets;
         c.unitOffsets.clear();
-        c.bytes = GetTextRange(chunkStart, chunkEnd, codePage,
-                               mapOffsets ? &c.unitOffsets : nullptr);
+        c.bytes = GetTextRange(chunkStart, end, codePage, mapOffsets ? &c.unitOffsets : nullptr);
     }
     return c;
 }
@@ -371,15 +380,7 @@ void TSpellChecker::FindNextChunk(std::int32_t from, std::int32_t &chunkStart,
     WorkCopy->setSelection(chunkStart, chunkStart + 1);
     ChunkLanguage = SelectionLanguage();
     ChunkUncutEnd = chunkEnd;
-    // Inside an over-long chunk that was cut, the rest after a finding keeps the cut:
-    // the chunks of a long line stay the same whatever is found in them, and the rest's
-    // conversion is the tail of the chunk's.
-    const ConvertedChunk &c = m_converted;
-    const bool insideCut = c.end >= 0 && c.end < c.uncutEnd && c.uncutEnd == chunkEnd &&
-                           chunkStart > c.start && chunkStart < c.end &&
-                           c.text.constData() == text.constData() && c.text.size() == text.size();
-    const std::int32_t limited =
-        insideCut ? c.end : limitChunk(chunkStart, chunkEnd, ChunkLanguage);
+    const std::int32_t limited = limitChunk(chunkStart, chunkEnd, ChunkLanguage);
     if (limited != chunkEnd)
         SplitEnd = limited;
     chunkEnd = limited;
