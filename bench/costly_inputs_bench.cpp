@@ -12,6 +12,10 @@
 //                         buffer (the whole list was built again for every page)
 //   zorvik-check/repeats  a 14 KB text repeating one unknown word 2,000 times, default
 //                         output with suggestions (once 24 s)
+//   zorvik-check/long-line  100,000 distinct misspellings on one line against the same
+//                         words on lines of their own, `--list`: at most twice the time
+//                         (once 20 times). With ZORVIK_PREVIOUS_BUILD set to another build
+//                         folder, that build's zorvik-check is timed beside this one's.
 // The engine library is driven through its C API, as the program drives it.
 
 #include "benchsupport.h"
@@ -280,12 +284,16 @@ int main(int argc, char **argv)
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("HOME"), dir.path());
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        auto run = [&](const QString &program, const QStringList &args) {
+        auto runFrom = [&](const QString &binDir, const QString &program,
+                           const QStringList &args) {
             QProcess p;
             p.setProcessEnvironment(env);
             p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(bin + program, args);
+            p.start(binDir + program, args);
             return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit;
+        };
+        auto run = [&](const QString &program, const QStringList &args) {
+            return runFrom(bin, program, args);
         };
         if (!run(QStringLiteral("zorvik-proofing"), {QStringLiteral("register")}))
             fail("zorvik-proofing register failed");
@@ -302,6 +310,53 @@ int main(int argc, char **argv)
         const double t = childrenCpuSeconds() - start;
         ok &= zorvik::bench::reportGoal("zorvik-check/repeats: 2,000 findings (start included)", t,
                                         "< 3", t < 3.0);
+
+        // The same 100,000 misspellings (with Polish letters, all distinct) on one line
+        // and on lines of their own.
+        const QString oneLine = dir.filePath(QStringLiteral("one-line.txt"));
+        const QString separate = dir.filePath(QStringLiteral("separate-lines.txt"));
+        {
+            static const char *const letters[] = {"b", "c", "d", "f", "g", "h", "k", "\xC5\x82",
+                                                  "\xC4\x85", "\xC5\xBC", "\xC4\x99", "\xC5\x84"};
+            std::ofstream one(oneLine.toStdString(), std::ios::binary);
+            std::ofstream lines(separate.toStdString(), std::ios::binary);
+            for (int i = 0; i < 100000; ++i) {
+                std::string word = "qz";
+                for (int n = i, k = 0; k < 5; ++k, n /= 12)
+                    word += letters[n % 12];
+                one << word << (i + 1 < 100000 ? ' ' : '\n');
+                lines << word << '\n';
+            }
+        }
+        auto timeList = [&](const QString &binDir, const QString &path) {
+            const double start = childrenCpuSeconds();
+            if (!runFrom(binDir, QStringLiteral("zorvik-check"),
+                         {QStringLiteral("--list"), QStringLiteral("--lang"),
+                          QStringLiteral("pl_PL"), path}))
+                fail("zorvik-check --list failed");
+            return childrenCpuSeconds() - start;
+        };
+        const QString previous = qEnvironmentVariable("ZORVIK_PREVIOUS_BUILD");
+        if (!previous.isEmpty()) {
+            // Each build's zorvik-check with its own engine library registered.
+            const QString previousBin = previous + QStringLiteral("/bin/");
+            if (!runFrom(previousBin, QStringLiteral("zorvik-proofing"), {QStringLiteral("register")}))
+                fail("the previous build's zorvik-proofing register failed");
+            const double one = timeList(previousBin, oneLine);
+            const double lines = timeList(previousBin, separate);
+            std::printf("zorvik-check/long-line, previous build: one line %.2f s, separate lines "
+                        "%.2f s, ratio %.2f\n",
+                        one, lines, one / lines);
+            if (!run(QStringLiteral("zorvik-proofing"), {QStringLiteral("register")}))
+                fail("zorvik-proofing register failed");
+        }
+        const double one = timeList(bin, oneLine);
+        const double lines = timeList(bin, separate);
+        std::printf("zorvik-check/long-line, this build: one line %.2f s, separate lines %.2f s\n",
+                    one, lines);
+        ok &= zorvik::bench::reportGoal(
+            "zorvik-check/long-line: 100,000 findings, one line / separate lines", one / lines,
+            "<= 2", one / lines <= 2.0);
     }
     return ok ? 0 : 1;
 }

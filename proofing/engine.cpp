@@ -779,7 +779,12 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
     writeEmptyList(result);
     if (!found)
         return 0;
-    m_errorChunk.assign(contextText);
+    // The chunk kept for the next call: the one already held when this call went on in
+    // it, so a long line with many errors is not copied again for each of them.
+    if (!previousChunk.empty())
+        m_errorChunk.swap(previousChunk);
+    else
+        m_errorChunk.assign(contextText);
     m_errorPos = base + found->pos;
     result->ErrorPos = static_cast<std::uint16_t>(found->pos);
     result->ErrorLen = static_cast<std::uint16_t>(found->len);

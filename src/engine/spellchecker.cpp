@@ -190,7 +190,6 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
 {
     std::int32_t chunkStart = 0;
     std::int32_t chunkEnd = 0;
-    std::vector<int> unitOffsets;
     std::int32_t from = resumePosition();
     do {
         FindNextChunk(from, chunkStart, chunkEnd);
@@ -215,10 +214,26 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         const platform::CodePage *cp = chunkCodePage(codePage).codePage;
         const bool mapOffsets = cp && !cp->isSingleByte();
         const ComposedChunk composed(QStringView(Edit->text()).sliced(chunkStart, chunkEnd - chunkStart));
-        const QByteArray buf =
-            composed.empty()
-                ? GetTextRange(chunkStart, chunkEnd, codePage, mapOffsets ? &unitOffsets : nullptr)
-                : encodeRange(composed.text(), codePage, mapOffsets ? &unitOffsets : nullptr);
+        // A decomposed chunk goes to the speller composed, converted on its own; any other
+        // is a slice of the text converted before.
+        ConvertedChunk composedBytes;
+        if (!composed.empty()) {
+            composedBytes.start = chunkStart;
+            composedBytes.end = chunkStart + static_cast<std::int32_t>(composed.text().size());
+            composedBytes.bytes = encodeRange(composed.text(), codePage,
+                                              mapOffsets ? &composedBytes.unitOffsets : nullptr);
+        }
+        const ConvertedChunk &conv = composed.empty()
+                                         ? convertedChunk(chunkStart, chunkEnd, codePage, mapOffsets)
+                                         : composedBytes;
+        // This chunk is the converted units `first` to `last` (excluded).
+        const auto first = static_cast<std::size_t>(chunkStart - conv.start);
+        const auto last = static_cast<std::size_t>(
+            composed.empty() ? chunkEnd - conv.start : composedBytes.end - conv.start);
+        const qsizetype byteBase =
+            mapOffsets ? conv.unitOffsets[first] : static_cast<qsizetype>(first);
+        const qsizetype byteEnd =
+            mapOffsets ? conv.unitOffsets[last] : static_cast<qsizetype>(last);
 
         // Quoted lines: only a chunk that begins a line can be one; the rest of a line
         // after a finding is checked whatever it begins with.
@@ -227,18 +242,21 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
             prefixes.contains(Edit->text().at(chunkStart))) {
             LastCode = srcNoError;
         } else {
-            const auto len = static_cast<std::uint16_t>(std::min<qsizetype>(buf.size(), 0xFFFF));
+            const char *bytes = conv.bytes.constData() + byteBase;
+            const auto len = static_cast<std::uint16_t>(
+                std::min<qsizetype>(byteEnd - byteBase, 0xFFFF));
             std::int32_t pos = ErrorPos;
             std::int32_t errLen = ErrorLen;
-            LastCode = LineStart ? Speller->CheckText(buf.constData(), len, pos, errLen)
-                                 : Speller->CheckTextContinued(buf.constData(), len, pos, errLen);
+            LastCode = LineStart ? Speller->CheckText(bytes, len, pos, errLen)
+                                 : Speller->CheckTextContinued(bytes, len, pos, errLen);
             if (LastCode != srcNoError) {
                 if (mapOffsets) {
                     // Engine offsets count bytes: back to characters of the text.
+                    const auto unitsBegin = conv.unitOffsets.begin() + first;
+                    const auto unitsEnd = conv.unitOffsets.begin() + last + 1;
                     auto toUnit = [&](std::int32_t byte) {
-                        const auto it =
-                            std::lower_bound(unitOffsets.begin(), unitOffsets.end(), byte);
-                        return static_cast<std::int32_t>(it - unitOffsets.begin());
+                        const auto it = std::lower_bound(unitsBegin, unitsEnd, byte + byteBase);
+                        return static_cast<std::int32_t>(it - unitsBegin);
                     };
                     const std::int32_t startUnit = toUnit(pos);
                     errLen = toUnit(pos + errLen) - startUnit;
@@ -267,6 +285,8 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
         } else {
             ErrorPos = chunkEnd;
             ErrorLen = 0;
+            if (chunkEnd >= conv.end)
+                dropConvertedChunk(); // what was converted is done
         }
         if (LastCode == srcChangeAlways)
             ReplaceSelection(Speller->GetReplacement());
@@ -353,6 +373,7 @@ void TSpellChecker::FinishCheck()
         m_host->setMonitorClipboard(watching);
     }
     WorkCopy.reset();
+    dropConvertedChunk();
     m_suggestionsMade.clear();
     if (m_host->isVisible())
         m_host->focusSuggestionGroup();
@@ -380,6 +401,7 @@ void TSpellChecker::replaceError(const QString &newText)
 {
     // Select the finding again: the user may have moved the editor's selection.
     selectError();
+    dropConvertedChunk(); // the text changes: so does its conversion
     const std::int32_t before = Edit->textLength();
     Edit->replaceSelection(newText);
     // The edit may store line breaks otherwise than given (a rich edit makes one
@@ -438,6 +460,7 @@ void TSpellChecker::DeleteWord()
     ErrorLen += ErrorPos - start;
     ErrorPos = start;
     selectError();
+    dropConvertedChunk();
     Edit->replaceSelection(QString());
     if (WorkCopy)
         WorkCopy->replaceSelection(QString());

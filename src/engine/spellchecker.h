@@ -117,6 +117,22 @@ private:
     };
     const ChunkCodePage &chunkCodePage(int codePage) const;
 
+    // Text converted to a code page, kept while the run goes on inside it: a chunk after
+    // a finding is a slice of the same bytes, not converted again.
+    struct ConvertedChunk
+    {
+        QString text; // the edit's text it was taken from (shared: an edit detaches it)
+        std::int32_t start = 0;
+        std::int32_t end = -1;
+        int codePage = -1;
+        bool mapped = false;         // unitOffsets hold each unit's first byte
+        QByteArray bytes;
+        std::vector<int> unitOffsets;
+    };
+    const ConvertedChunk &convertedChunk(std::int32_t chunkStart, std::int32_t chunkEnd,
+                                         int codePage, bool mapOffsets);
+    void dropConvertedChunk() { m_converted = ConvertedChunk(); }
+
     // Spellers by language.
     TAbstractSpeller *GetSpeller(TLanguage language);
     TAbstractSpeller *AddSpeller(TLanguage language);
@@ -158,9 +174,11 @@ private:
     bool ChunkBeginsLine = false; // the chunk begins a line of the text (quoted lines)
     std::int32_t SplitEnd = -1;   // where the last over-long chunk was cut
     TLanguage ChunkLanguage = 0;  // language of the chunk FindNextChunk found last
+    std::int32_t ChunkUncutEnd = 0; // its end before the length limit
     bool LangFormat = false;
     bool WideText = false;
     mutable ChunkCodePage m_chunkCodePage;
+    ConvertedChunk m_converted;
 };
 
 } // namespace zorvik

@@ -188,6 +188,44 @@ QByteArray TSpellChecker::encodeRange(QStringView range, int codePage,
     return speller->encode(range);
 }
 
+const TSpellChecker::ConvertedChunk &TSpellChecker::convertedChunk(std::int32_t chunkStart,
+                                                                   std::int32_t chunkEnd,
+                                                                   int codePage, bool mapOffsets)
+{
+    // A chunk after a finding (the rest of the chunk, or the rest of a long line cut
+    // anew) lies inside text converted before: its bytes are a slice of that
+    // conversion, provided the text is the same one (an edit of the text, ours or the
+    // user's, detaches it from the copy kept here) and neither end of the slice falls
+    // between the halves of a surrogate pair, which convert otherwise alone. A long
+    // line is converted a few chunk lengths at a time.
+    const QString &text = Edit->text();
+    auto midPair = [&](std::int32_t i) {
+        return i > 0 && i < text.size() && text.at(i).isLowSurrogate() &&
+               text.at(i - 1).isHighSurrogate();
+    };
+    ConvertedChunk &c = m_converted;
+    const bool slice = c.codePage == codePage && c.mapped == mapOffsets &&
+                       chunkStart >= c.start && chunkEnd <= c.end && chunkStart < chunkEnd &&
+                       c.text.constData() == text.constData() && c.text.size() == text.size() &&
+                       !midPair(chunkStart) && !midPair(chunkEnd);
+    if (!slice) {
+        constexpr std::int32_t Window = 4 * MaxChunkLength;
+        std::int32_t end = std::min(ChunkUncutEnd, chunkStart + std::max(Window, chunkEnd - chunkStart));
+        if (end < chunkEnd || midPair(chunkEnd))
+            end = chunkEnd;
+        else if (midPair(end))
+            --end;
+        c.text = text;
+        c.start = chunkStart;
+        c.end = end;
+        c.codePage = codePage;
+        c.mapped = mapOffsets;
+        c.unitOffsets.clear();
+        c.bytes = GetTextRange(chunkStart, end, codePage, mapOffsets ? &c.unitOffsets : nullptr);
+    }
+    return c;
+}
+
 const TSpellChecker::ChunkCodePage &TSpellChecker::chunkCodePage(int codePage) const
 {
     if (m_chunkCodePage.number != codePage) {
@@ -346,6 +384,7 @@ void TSpellChecker::FindNextChunk(std::int32_t from, std::int32_t &chunkStart,
     // The chunk's language, read at its first character, which stays selected.
     WorkCopy->setSelection(chunkStart, chunkStart + 1);
     ChunkLanguage = SelectionLanguage();
+    ChunkUncutEnd = chunkEnd;
     const std::int32_t limited = limitChunk(chunkStart, chunkEnd, ChunkLanguage);
     if (limited != chunkEnd)
         SplitEnd = limited;

@@ -358,3 +358,42 @@ TEST_F(FindingsTest, DecomposedLettersAreCheckedAsComposedAndKeptAsTheyStand)
         EXPECT_EQ(run.edit.text(), c.after);
     }
 }
+
+TEST_F(FindingsTest, ALongLineFindsWhatSeparateLinesFind)
+{
+    // Thousands of misspellings on one line longer than a chunk, with letters of several
+    // bytes, a letter outside the plane and words the code page cannot hold, one of them
+    // starting right where the line is cut: the same words at the same places as when
+    // each word stands on a line of its own.
+    const QString unit = QStringLiteral("błendem kot 𝑥yz привет żółw ");
+    const QStringList misspelt = {QStringLiteral("błendem"), QStringLiteral("𝑥yz"),
+                                  QStringLiteral("привет")};
+    const int limit = TSpellChecker::MaxChunkLength;
+    const QString pad(limit % unit.size(), u' '); // puts a unit's start at the cut
+    const int count = limit / static_cast<int>(unit.size()) + 300;
+    const QString line = pad + unit.repeated(count);
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        for (const QString &word : misspelt)
+            expected << QString::number(pad.size() + i * unit.size() + unit.indexOf(word)) +
+                            QLatin1Char(':') + word;
+    }
+    ASSERT_TRUE(expected.contains(QString::number(limit) + QStringLiteral(":błendem")));
+    QString lines = line;
+    lines.replace(u' ', u'\r');
+    for (const QString &text : {line, lines}) {
+        SCOPED_TRACE(text == line ? "one line" : "separate lines");
+        RealRun run(text, 1045);
+        run.checker.Check(&run.edit);
+        QStringList found;
+        for (qsizetype guard = 0; !run.finished() && guard <= expected.size(); ++guard) {
+            EXPECT_EQ(run.checker.lastCode(), srcUnknownWord);
+            EXPECT_EQ(run.checker.errorWord(),
+                      run.edit.text().mid(run.checker.errorPos(), run.checker.errorLen()));
+            found << QString::number(run.checker.errorPos()) + QLatin1Char(':') +
+                         run.checker.errorWord();
+            run.checker.ContinueCheck();
+        }
+        EXPECT_EQ(found, expected);
+    }
+}

@@ -763,6 +763,43 @@ TEST(SpellChecker, LongChunksAreSplitForTheSpeller)
     EXPECT_EQ(later.allFindings(), (QList<int>{70001}));
 }
 
+TEST(SpellChecker, FindingsOnALongLineAreThoseOfSeparateLines)
+{
+    // Thousands of findings on one line longer than a chunk, among surrogate pairs (one
+    // byte for two characters in a double-byte code page), one of them starting right
+    // where the line is cut: each is found at the place it has when every word stands on
+    // a line of its own. (The scripted speller counts characters, not bytes: only
+    // characters of one byte or none, as "😀" in cp949, keep its offsets right.)
+    const QString unit = QStringLiteral("bad 😀 kot ");
+    for (const TLanguage language : {TLanguage(1045), TLanguage(1042)}) {
+        SCOPED_TRACE(language);
+        const int limit = language == 1042 ? TSpellChecker::MaxChunkLength / 2
+                                           : TSpellChecker::MaxChunkLength;
+        // Spaces before the first unit put a unit's start at the cut.
+        const QString pad(limit % unit.size(), u' ');
+        const int count = (2 * limit) / static_cast<int>(unit.size()) + 10;
+        const QString line = pad + unit.repeated(count);
+        QList<int> expected;
+        for (int i = 0; i < count; ++i)
+            expected << static_cast<int>(pad.size() + i * unit.size());
+        ASSERT_TRUE(expected.contains(limit));
+        QString lines = line;
+        lines.replace(u' ', u'\r');
+        for (const QString &text : {line, lines}) {
+            CheckRun run(text, {{"bad", 1}});
+            run.checker->Language = language;
+            run.checker->Check(&run.edit);
+            QList<int> found;
+            for (int guard = 0; !run.finished() && guard <= count; ++guard) {
+                EXPECT_EQ(run.checker->errorLen(), 3);
+                found << run.checker->errorPos();
+                run.checker->ContinueCheck();
+            }
+            EXPECT_EQ(found, expected) << (text == line ? "one line" : "separate lines");
+        }
+    }
+}
+
 TEST(SpellChecker, DoubleByteFindingsAreMappedBackToCharacters)
 {
     // The engine counts bytes; the pair before the finding is one byte in cp949.

@@ -11,6 +11,7 @@ void ConsoleHost::startRun()
     m_closed = false;
     m_displayed = false;
     m_caption.clear();
+    m_captionShown = QString();
     m_suggestions.clear();
 }
 
@@ -22,7 +23,10 @@ bool ConsoleHost::suggestionsContain(const QString &text) const
 void ConsoleHost::display(const QString &caption)
 {
     m_displayed = true;
-    m_caption = plainCaption(caption);
+    if (m_captionShown.isNull() || caption != m_captionShown) {
+        m_caption = plainCaption(caption);
+        m_captionShown = caption;
+    }
 }
 
 void ConsoleHost::ShowMisspelling(const QString &caption)

@@ -70,6 +70,7 @@ private:
     bool m_closed = false;
     bool m_displayed = false;
     QString m_caption;
+    QString m_captionShown; // the caption m_caption was made from: made once per caption
     QStringList m_suggestions;
     bool m_terminationRequested = false;
     QString m_information;
