@@ -140,6 +140,12 @@ bool X11Clipboard::start(QString *why)
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Clipboard::pump);
+    // WORKAROUND: xcb moves events into its own queue while it waits for any reply, and an
+    // event taken in that way leaves nothing on the socket to wake the notifier. A slow
+    // poll of the queue makes sure no owner change waits there unseen.
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, &X11Clipboard::pump);
+    poll->start(QueuePollMs);
     pump();
     return true;
 }

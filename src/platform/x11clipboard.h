@@ -44,6 +44,8 @@ public:
     // The longest wait for one copy, in all its steps; each part of an INCR transfer
     // starts it anew.
     static constexpr int ReadTimeoutMs = 5000;
+    // How often the event queue is looked at besides the socket's wake-ups.
+    static constexpr int QueuePollMs = 500;
     // More than any text the program checks, in any encoding; a larger one is not read.
     static constexpr qint64 MaxTextBytes = 256 * 1024 * 1024;
 

@@ -17,7 +17,8 @@ source "$here/pulse.sh"
 export QT_LOGGING_RULES='zorvik.monitor.debug=true'
 export LANG=pl_PL.UTF-8
 
-clipboard_is() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
+# Reads are bounded: an owner of the tests' own may never answer.
+clipboard_is() { [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
 # keys KEYS...: sent to the check window, focused first
 keys() {
     local w
@@ -171,7 +172,7 @@ copies_during_run)
     printf 'Hasło błendem' >"$root/secret.txt"
     printf '/tmp/Dokument z błendem.txt' >"$root/path.txt"
     convert -size 4x4 xc:red "$root/red.png" || fail "no picture to copy"
-    targets() { xclip -selection clipboard -o -t TARGETS 2>/dev/null; }
+    targets() { timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null; }
     holds_image() { targets | grep -qx image/png; }
     holds_secret() { clipboard_is "Hasło błendem"; }
     holds_files() { targets | grep -qx text/uri-list; }

@@ -135,7 +135,9 @@ copy() {
     xclip -selection clipboard -i -quiet <"$1" >/dev/null 2>&1 &
     pids+=($!)
     local holder=$!
-    serving() { [ "$(xclip -selection clipboard -o 2>/dev/null | md5sum)" = "$(md5sum <"$1")" ]; }
+    # Bounded: until xclip has taken the clipboard the read goes to the owner before it,
+    # which may be one that never answers.
+    serving() { [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null | md5sum)" = "$(md5sum <"$1")" ]; }
     wait_for 10 serving "$1" || fail "xclip does not serve $1"
     : "$holder"
 }
