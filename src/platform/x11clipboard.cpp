@@ -144,7 +144,7 @@ bool X11Clipboard::start(QString *why)
     // event taken in that way leaves nothing on the socket to wake the notifier. A slow
     // poll of the queue makes sure no owner change waits there unseen.
     auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, &X11Clipboard::pump);
+    connect(poll, &QTimer::timeout, this, &X11Clipboard::pollQueue);
     poll->start(QueuePollMs);
     pump();
     return true;
@@ -200,6 +200,18 @@ void X11Clipboard::pump()
         handle(event);
         std::free(event);
     }
+}
+
+void X11Clipboard::pollQueue()
+{
+    if (!m_connection || xcb_connection_has_error(m_connection))
+        return;
+    while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection)) {
+        qCDebug(lcX11Clipboard, "clipboard: an event found waiting in the queue");
+        handle(event);
+        std::free(event);
+    }
+    pump();
 }
 
 void X11Clipboard::handle(const void *e)

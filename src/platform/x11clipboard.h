@@ -79,6 +79,7 @@ private:
     };
 
     quint32 atom(const char *name) const;
+    void pollQueue();
     void pump();
     void handle(const void *event);
     void ownerChanged(quint32 owner, quint32 time);
