@@ -60,6 +60,22 @@ start_in_tray() {
     wait_for 20 embedded || fail "no icon embedded in the tray"
     icon=$(icon_in_tray | head -n1)
 }
+# start_with_sni_watcher: a private session bus with a StatusNotifierWatcher of our own
+# (no XEmbed tray), then the program; its item's D-Bus name and path in service and path.
+start_with_sni_watcher() {
+    dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
+    pids+=("$!")
+    wait_for 20 test -S "$root/bus" || fail "the session bus did not come up"
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/bus
+    "$snihost" >"$root/snihost.out" 2>"$root/snihost.log" &
+    pids+=("$!")
+    wait_for 20 grep -q '^watcher ready$' "$root/snihost.out" || fail "the watcher did not start"
+    start_program zorvik
+    pid=$started
+    wait_for 30 is_resident zorvik || fail "the program did not come up"
+    wait_for 20 grep -q '^item ' "$root/snihost.out" || fail "no item registered with the watcher"
+    read -r _ service path < <(grep '^item ' "$root/snihost.out" | head -n1)
+}
 open_menu_xembed() {
     # Under a loaded machine a right click that follows a closing menu closely is at
     # times not answered; a user clicks again, and so does this test.
@@ -205,18 +221,7 @@ xembed_menu)
 sni_menu)
     first_start # before the bus: its item would be the watcher's first
     # A private session bus with a StatusNotifierWatcher of our own; no XEmbed tray.
-    dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
-    pids+=("$!")
-    wait_for 20 test -S "$root/bus" || fail "the session bus did not come up"
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/bus
-    "$snihost" >"$root/snihost.out" 2>"$root/snihost.log" &
-    pids+=("$!")
-    wait_for 20 grep -q '^watcher ready$' "$root/snihost.out" || fail "the watcher did not start"
-    start_program zorvik
-    pid=$started
-    wait_for 30 is_resident zorvik || fail "the program did not come up"
-    wait_for 20 grep -q '^item ' "$root/snihost.out" || fail "no item registered with the watcher"
-    read -r _ service path < <(grep '^item ' "$root/snihost.out" | head -n1)
+    start_with_sni_watcher
     item_call() { dbus-send --session --print-reply --dest="$service" "$path" "$@"; }
     property() { item_call org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem "string:$1"; }
     hint_is() { property ToolTip | grep -q "string \"Zorvik - Status: $1\""; }
@@ -478,18 +483,7 @@ xembed_dialog_open | sni_dialog_open)
         request_menu() { xdotool mousemove --window "$icon" 8 8 click 3; }
     else
         offer_english_and_polish
-        dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
-        pids+=("$!")
-        wait_for 20 test -S "$root/bus" || fail "the session bus did not come up"
-        export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/bus
-        "$snihost" >"$root/snihost.out" 2>"$root/snihost.log" &
-        pids+=("$!")
-        wait_for 20 grep -q '^watcher ready$' "$root/snihost.out" || fail "the watcher did not start"
-        start_program zorvik
-        pid=$started
-        wait_for 30 is_resident zorvik || fail "the program did not come up"
-        wait_for 20 grep -q '^item ' "$root/snihost.out" || fail "no item registered with the watcher"
-        read -r _ service path < <(grep '^item ' "$root/snihost.out" | head -n1)
+        start_with_sni_watcher
         request_menu() {
             dbus-send --session --print-reply --dest="$service" "$path" \
                 org.kde.StatusNotifierItem.ContextMenu int32:640 int32:400 >/dev/null
