@@ -199,4 +199,14 @@ offer_english_and_polish() {
     put_bytes 940 21 4          # Languages: 1045 (Polish), the 43rd
     put_bytes 970 0             # DefaultLanguage: the first offered
 }
-
+# start_sni_tray: a private session bus and a StatusNotifierWatcher of the tests' own
+# ($snihost, set by the script), no XEmbed tray
+start_sni_tray() {
+    dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
+    pids+=("$!")
+    wait_for 20 test -S "$root/bus" || fail "the session bus did not come up"
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/bus
+    "$snihost" >"$root/snihost.out" 2>"$root/snihost.log" &
+    pids+=("$!")
+    wait_for 20 grep -q '^watcher ready$' "$root/snihost.out" || fail "the watcher did not start"
+}

@@ -63,13 +63,7 @@ start_in_tray() {
 # start_with_sni_watcher: a private session bus with a StatusNotifierWatcher of our own
 # (no XEmbed tray), then the program; its item's D-Bus name and path in service and path.
 start_with_sni_watcher() {
-    dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
-    pids+=("$!")
-    wait_for 20 test -S "$root/bus" || fail "the session bus did not come up"
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/bus
-    "$snihost" >"$root/snihost.out" 2>"$root/snihost.log" &
-    pids+=("$!")
-    wait_for 20 grep -q '^watcher ready$' "$root/snihost.out" || fail "the watcher did not start"
+    start_sni_tray
     start_program zorvik
     pid=$started
     wait_for 30 is_resident zorvik || fail "the program did not come up"

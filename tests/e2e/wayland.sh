@@ -86,16 +86,6 @@ end_program() {
     status=$(status_of "$pid")
     [ "$status" = 0 ] || fail "the program ended with status $status"
 }
-# start_sni_tray: the session bus and the tray's watcher
-start_sni_tray() {
-    dbus-daemon --session --nofork --address="unix:path=$root/bus" >"$root/dbus.log" 2>&1 &
-    pids+=("$!")
-    wait_for 20 test -S "$root/bus" || fail "the session bus did not come up"
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/bus
-    "$snihost" >"$root/snihost.out" 2>"$root/snihost.log" &
-    pids+=("$!")
-    wait_for 20 grep -q '^watcher ready$' "$root/snihost.out" || fail "the watcher did not start"
-}
 # start_checker: the program as a Wayland desktop starts it (no Qt platform chosen), with
 # English and Polish offered, Polish the default
 start_checker() {
