@@ -136,7 +136,17 @@ bool X11Clipboard::start(QString *why)
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    xcb_flush(c);
+    // An answer to a later request means the server has taken the watch: every copy it
+    // makes from now on is told of, so a copy made once the program says it is ready is
+    // never taken for what the clipboard held at start.
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a.clipboard), nullptr));
+    if (!owner) {
+        *why = QStringLiteral("the X server does not answer");
+        return false;
+    }
+    qCDebug(lcX11Clipboard, "clipboard: watched; the owner at start is 0x%x, not read",
+            owner->owner);
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Clipboard::pump);
@@ -240,6 +250,8 @@ void X11Clipboard::handle(const void *e)
 void X11Clipboard::ownerChanged(quint32 owner, quint32 time)
 {
     const bool ours = owner != XCB_NONE && owner == m_ownOwner;
+    qCDebug(lcX11Clipboard, "clipboard: the owner is now 0x%x%s", owner,
+            ours ? " (our own)" : "");
     if (!ours)
         ++m_foreign;
     if (m_read.active)

@@ -51,17 +51,10 @@ close_window() {
     wait_for 20 window_gone || fail "Escape did not close the window"
 }
 # take TEXT: copies TEXT and waits until the program has taken it.
-# WORKAROUND: now and then (about one session in 20 under load) a copy made right after
-# the start reaches the program with no notice at all; the fault is the clipboard
-# watch's, not this test's, so the copy is made once more and the test goes on to what
-# it measures, the window's place.
 take() {
     local before
     before=$(grep -c 'characters taken' "$root/zorvik.log")
     taken() { [ "$(grep -c 'characters taken' "$root/zorvik.log")" -gt "$before" ]; }
-    copy_text "$1"
-    wait_for 10 taken && return
-    echo "no notice for the copy of '$1': copied again" >&2
     copy_text "$1"
     wait_for 20 taken || fail "the copy of '$1' was not taken"
 }

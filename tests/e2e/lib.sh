@@ -79,9 +79,14 @@ program=$bindir/zorvik
 # start_program LOGNAME: starts the program; its pid is in $started. A tray host is
 # started first unless the script set without_tray (a program without a tray says so
 # in a box). The program logs what it does (--verbose): the cases wait on its lines.
+# The log is emptied here, before the program starts: a background command's redirection
+# is made in the child, which may run after the caller's first look at the log, and a
+# log left by an earlier start (its "resident" line, its taken copies) must never be
+# read as the new program's.
 start_program() {
     [ -n "${tray:-}" ] || [ -n "${without_tray:-}" ] || start_tray
-    "$program" --verbose >"$root/$1.log" 2>&1 &
+    : >"$root/$1.log"
+    "$program" --verbose >>"$root/$1.log" 2>&1 &
     started=$!
     pids+=("$started")
 }
