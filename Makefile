@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config ccache \
 	libgtest-dev libgmock-dev googletest libbenchmark-dev \
 	xvfb xauth x11-utils xclip xdotool trayer openbox imagemagick xdg-utils dbus-daemon dbus-bin \
 	libcanberra-dev libcanberra-pulse libpulse-dev sound-theme-freedesktop \
-	pulseaudio pulseaudio-utils sox \
+	pulseaudio pulseaudio-utils sox locales \
 	fonts-liberation fonts-dejavu-core famfamfam-flag-png tango-icon-theme \
 	man-db groff-base bsdextrautils time manpages manpages-dev manpages-pl manpages-pl-dev fortunes-pl \
 	desktop-file-utils emacs-nox \

@@ -30,6 +30,8 @@
 # A sample counts as silence below 0.5% of full scale ($PULSE_SILENCE to change it). The
 # frequency is sox's rough estimate from zero crossings: good for one tone, a mean for a
 # mix.
+# The numbers are read and written in the C locale whatever the caller's (the clipboard
+# tests run under a Polish one, whose decimal comma makes awk read sox's "0.010" as 0).
 
 pulse_level() { echo "${PULSE_SILENCE:-0.5}%"; }
 
@@ -73,7 +75,7 @@ pulse_raw_to_wav() {
 
 # "HZ MS" from sox stat's rough frequency and length, for a file and its effects.
 pulse_stat() {
-    sox "$@" stat 2>&1 | awk '
+    sox "$@" stat 2>&1 | LC_ALL=C awk '
         /^Length \(seconds\)/ { len = $3 }
         /^Rough +frequency/ { freq = $3 }
         END { printf "%d %d\n", freq + 0, len * 1000 + 0.5 }'
@@ -81,7 +83,7 @@ pulse_stat() {
 
 # Seconds of a file after an effect chain, as sox stat reports them.
 pulse_length_after() {
-    sox "$@" stat 2>&1 | awk '/^Length \(seconds\)/ { print $3 + 0 }'
+    sox "$@" stat 2>&1 | LC_ALL=C awk '/^Length \(seconds\)/ { print $3 + 0 }'
 }
 
 pulse_measure_file() {
@@ -98,7 +100,7 @@ pulse_bounds_of() {
     total=$(soxi -D "$1")
     rest=$(pulse_length_after "$1" -n silence 1 0.001 "$level")
     end=$(pulse_length_after "$1" -n reverse silence 1 0.001 "$level" reverse)
-    awk -v t="$total" -v r="${rest:-0}" -v e="${end:-0}" 'BEGIN { printf "%.3f %.3f\n", t - r, e }'
+    LC_ALL=C awk -v t="$total" -v r="${rest:-0}" -v e="${end:-0}" 'BEGIN { printf "%.3f %.3f\n", t - r, e }'
 }
 
 pulse_bounds() { pulse_bounds_of "$root/$1.wav"; }
@@ -114,7 +116,7 @@ pulse_sound_started() {
     local end
     pulse_snapshot "$1" || return 1
     read -r _ end < <(pulse_bounds_of "$root/$1-now.wav")
-    awk -v e="$end" 'BEGIN { exit !(e > 0) }'
+    LC_ALL=C awk -v e="$end" 'BEGIN { exit !(e > 0) }'
 }
 
 pulse_sound_ended() {
@@ -122,5 +124,5 @@ pulse_sound_ended() {
     pulse_snapshot "$1" || return 1
     total=$(soxi -D "$root/$1-now.wav")
     read -r _ end < <(pulse_bounds_of "$root/$1-now.wav")
-    awk -v t="$total" -v e="$end" -v s="$silence" 'BEGIN { exit !(e > 0 && t - e >= s) }'
+    LC_ALL=C awk -v t="$total" -v e="$end" -v s="$silence" 'BEGIN { exit !(e > 0 && t - e >= s) }'
 }
