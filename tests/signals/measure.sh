@@ -23,13 +23,11 @@ localedef -i pl_PL -f UTF-8 "$root/locale/pl_PL.UTF-8" >"$root/localedef.log" 2>
 # recording NAME PARTS...: $root/NAME.raw of the parts in turn, each "silence SECONDS"
 # or "tone HZ SECONDS" (a sine at half of full scale)
 recording() {
-    local name=$1 kind part=0
+    local name=$1
     shift
     : >"$root/$name.raw"
     while [ $# -gt 0 ]; do
-        kind=$1
-        part=$((part + 1))
-        if [ "$kind" = silence ]; then
+        if [ "$1" = silence ]; then
             sox -n -r 48000 -b 16 -c 1 -e signed -t raw "$root/part.raw" trim 0 "$2"
             shift 2
         else
