@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# CPU time of `zorvik-check --list` (with the compiled dictionary images) on words the
+# images must answer without Hunspell: English prose with numbers ("1st", "10th") against
+# `aspell list` on the same text and against the text without digits, and Polish prose
+# with a few characters that the dictionary's ISO 8859-2 lacks ("µ", "€", "→") against
+# the same prose without them.
+#
+#   bench/stray-bench.sh [BUILD [BASELINE_BUILD]]
+#
+# BUILD/corpus/en.txt and pl.txt (bench/make-corpus.sh) are the prose; the stray
+# characters go into a copy of pl.txt, one of each at three places. Each figure is the
+# median user+system time of RUNS runs (default 5) after one warm-up run. With
+# BASELINE_BUILD (a build of an earlier commit) its zorvik-check is timed in the same run
+# and its figures are printed beside, each build with images of its own.
+# Goals: English with numbers at most 0.9x of aspell list; Polish with stray characters
+# within 10% of the same prose without them.
+set -uo pipefail
+
+build=${1:-@CMAKE_BINARY_DIR@}
+baseline=${2:-}
+source_dir=@CMAKE_SOURCE_DIR@
+case $build in @*) build=build ;; esac
+case $source_dir in @*) source_dir=$(cd "$(dirname "$0")/.." && pwd) ;; esac
+runs=${RUNS:-5}
+corpus=$build/corpus
+
+command -v aspell >/dev/null || { echo "stray-bench: aspell is not installed" >&2; exit 1; }
+for b in "$build" ${baseline:+"$baseline"}; do
+    for tool in zorvik-check zorvik-proofing; do
+        [ -x "$b/bin/$tool" ] || { echo "stray-bench: $b/bin/$tool is not built" >&2; exit 1; }
+    done
+done
+if [ ! -f "$corpus/pl.txt" ] || [ ! -f "$corpus/en.txt" ]; then
+    "$source_dir/bench/make-corpus.sh" "$corpus" >/dev/null || exit 1
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache LC_ALL=C.UTF-8
+unset ZORVIK_HUNSPELL_ONLY
+
+tr -d '0-9' <"$corpus/en.txt" >"$tmp/en-nodigits.txt"
+awk '{ print } NR == 2000 { print "1 µm" } NR == 6000 { print "cena 5 €" } NR == 9000 { print "a → b" }' \
+    "$corpus/pl.txt" >"$tmp/pl-stray.txt"
+
+# cpu_time CMD...: median user+system seconds of RUNS runs of CMD (stdout discarded).
+cpu_time() {
+    local i t times=() TIMEFORMAT='%U %S'
+    "$@" >/dev/null 2>&1
+    for ((i = 0; i < runs; i++)); do
+        t=$({ time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }')
+        times+=("$t")
+    done
+    printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+}
+
+# measure BUILD NAME: the four zorvik-check figures of BUILD, "en-num en-nodigits pl pl-stray".
+measure() {
+    local b=$1
+    export ZORVIK_IMAGES=$tmp/images-$2
+    "$b/bin/zorvik-proofing" register >/dev/null || { echo "stray-bench: register failed for $b" >&2; return 1; }
+    printf '%s %s %s %s\n' \
+        "$(cpu_time "$b/bin/zorvik-check" --lang en_US --list "$corpus/en.txt")" \
+        "$(cpu_time "$b/bin/zorvik-check" --lang en_US --list "$tmp/en-nodigits.txt")" \
+        "$(cpu_time "$b/bin/zorvik-check" --lang pl_PL --list "$corpus/pl.txt")" \
+        "$(cpu_time "$b/bin/zorvik-check" --lang pl_PL --list "$tmp/pl-stray.txt")"
+}
+
+aspell_en=$(cpu_time sh -c 'aspell --encoding=utf-8 -l en list <"$1"' sh "$corpus/en.txt")
+status=0
+printf '%-10s %10s %10s %10s %10s %10s %14s %14s  %s\n' build en-num en-nodig aspell-en pl \
+    pl-stray en-num/aspell pl-stray/pl 'goals (<= 0.90x, <= 1.10x)'
+for b in "$build" ${baseline:+"$baseline"}; do
+    name=this; [ "$b" = "$build" ] || name=baseline
+    read -r en ennd pl pls < <(measure "$b" "$name") || { status=1; continue; }
+    line=$(awk -v e="$en" -v n="$ennd" -v a="$aspell_en" -v p="$pl" -v s="$pls" -v name="$name" 'BEGIN {
+        ok = (e / a <= 0.90 && s / p <= 1.10) ? "ok" : "MISSED";
+        printf "%-10s %8.3f s %8.3f s %8.3f s %8.3f s %8.3f s %13.2fx %13.2fx  %s", name, e, n, a, p, s,
+               e / a, s / p, ok }')
+    echo "$line"
+    [ "$name" = this ] && case $line in *MISSED*) status=1 ;; esac
+done
+exit $status
