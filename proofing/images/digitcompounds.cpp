@@ -15,6 +15,8 @@ namespace {
 constexpr size_t MaxSteps = 20000;
 // Hunspell's buffer of parts: a compound of more parts is not looked at.
 constexpr int MaxParts = 100;
+constexpr size_t MaxRules = 64;
+constexpr size_t MaxRuleLength = 64;
 
 std::vector<std::string_view> lines(std::string_view text)
 {
@@ -135,7 +137,8 @@ std::string DigitCompounds::model(const std::string &affText, const std::string 
             for (int r = 0; r < count; ++r) {
                 const std::vector<std::string_view> rt = fields(affLines[++i]);
                 if (rt.size() < 2 || rt[0] != "COMPOUNDRULE" ||
-                    rt[1].find_first_of("()") != std::string_view::npos)
+                    rt[1].find_first_of("()") != std::string_view::npos ||
+                    rt[1].size() > MaxRuleLength || rules.size() >= MaxRules)
                     return refuse("a COMPOUNDRULE table it cannot read");
                 rules.emplace_back(rt[1]);
             }
@@ -235,6 +238,10 @@ std::unique_ptr<DigitCompounds> DigitCompounds::parse(std::string_view text, boo
             model->m_min = min;
             haveMin = true;
         } else if (kind == "rule") {
+            // Far beyond real tables (en_US: two rules of four flags); bounds the cost of
+            // matching a hostile one.
+            if (value.size() > MaxRuleLength || model->m_rules.size() >= MaxRules)
+                return nullptr;
             model->m_rules.emplace_back(value);
         } else if (kind == "piece") {
             const size_t tab = value.find('\t');
