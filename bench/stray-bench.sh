@@ -9,9 +9,10 @@
 #
 # BUILD/corpus/en.txt and pl.txt (bench/make-corpus.sh) are the prose; the stray
 # characters go into a copy of pl.txt, one of each at three places. Each figure is the
-# median user+system time of RUNS runs (default 5) after one warm-up run. With
-# BASELINE_BUILD (a build of an earlier commit) its zorvik-check is timed in the same run
-# and its figures are printed beside, each build with images of its own.
+# median user+system time of RUNS rounds (default 5) after a warm-up round; every round
+# runs every command once, aspell and zorvik-check interleaved. With BASELINE_BUILD (a
+# build of an earlier commit) its zorvik-check is timed in the same rounds and its
+# figures are printed beside, each build with images of its own.
 # Goals: English with numbers at most 0.9x of aspell list; Polish with stray characters
 # within 10% of the same prose without them.
 set -uo pipefail
@@ -43,39 +44,49 @@ tr -d '0-9' <"$corpus/en.txt" >"$tmp/en-nodigits.txt"
 awk '{ print } NR == 2000 { print "1 µm" } NR == 6000 { print "cena 5 €" } NR == 9000 { print "a → b" }' \
     "$corpus/pl.txt" >"$tmp/pl-stray.txt"
 
-# cpu_time CMD...: median user+system seconds of RUNS runs of CMD (stdout discarded).
-cpu_time() {
-    local i t times=() TIMEFORMAT='%U %S'
-    "$@" >/dev/null 2>&1
-    for ((i = 0; i < runs; i++)); do
-        t=$({ time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }')
-        times+=("$t")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+# cpu_of CMD...: user+system seconds of one run of CMD (stdout discarded).
+cpu_of() {
+    local TIMEFORMAT='%U %S'
+    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.4f", $1 + $2 }'
 }
 
-# measure BUILD NAME: the four zorvik-check figures of BUILD, "en-num en-nodigits pl pl-stray".
-measure() {
-    local b=$1
-    export ZORVIK_IMAGES=$tmp/images-$2
-    "$b/bin/zorvik-proofing" register >/dev/null || { echo "stray-bench: register failed for $b" >&2; return 1; }
-    printf '%s %s %s %s\n' \
-        "$(cpu_time "$b/bin/zorvik-check" --lang en_US --list "$corpus/en.txt")" \
-        "$(cpu_time "$b/bin/zorvik-check" --lang en_US --list "$tmp/en-nodigits.txt")" \
-        "$(cpu_time "$b/bin/zorvik-check" --lang pl_PL --list "$corpus/pl.txt")" \
-        "$(cpu_time "$b/bin/zorvik-check" --lang pl_PL --list "$tmp/pl-stray.txt")"
-}
-
-aspell_en=$(cpu_time sh -c 'aspell --encoding=utf-8 -l en list <"$1"' sh "$corpus/en.txt")
-status=0
-printf '%-10s %10s %10s %10s %10s %10s %14s %14s  %s\n' build en-num en-nodig aspell-en pl \
-    pl-stray en-num/aspell pl-stray/pl 'goals (<= 0.90x, <= 1.10x)'
+# The commands, all timed in every round (one warm-up round first), so that the
+# machine's drift touches them alike: aspell, then per build its four texts.
+names=(aspell-en)
+commands=("aspell --encoding=utf-8 -l en list <'$corpus/en.txt'")
 for b in "$build" ${baseline:+"$baseline"}; do
     name=this; [ "$b" = "$build" ] || name=baseline
-    read -r en ennd pl pls < <(measure "$b" "$name") || { status=1; continue; }
-    line=$(awk -v e="$en" -v n="$ennd" -v a="$aspell_en" -v p="$pl" -v s="$pls" -v name="$name" 'BEGIN {
+    images=$tmp/images-$name
+    ZORVIK_IMAGES=$images "$b/bin/zorvik-proofing" register >/dev/null ||
+        { echo "stray-bench: zorvik-proofing register failed for $b" >&2; exit 1; }
+    for t in "en_US $corpus/en.txt en-num" "en_US $tmp/en-nodigits.txt en-nodig" \
+             "pl_PL $corpus/pl.txt pl" "pl_PL $tmp/pl-stray.txt pl-stray"; do
+        set -- $t
+        names+=("$name:$3")
+        commands+=("ZORVIK_IMAGES='$images' '$b/bin/zorvik-check' --lang $1 --list '$2'")
+    done
+done
+declare -A times
+for ((round = 0; round <= runs; round++)); do
+    for i in "${!commands[@]}"; do
+        t=$(cpu_of sh -c "${commands[$i]}")
+        [ $round -gt 0 ] && times[$i]+="$t "
+    done
+done
+median() { printf '%s\n' $1 | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+declare -A med
+for i in "${!commands[@]}"; do
+    med[${names[$i]}]=$(median "${times[$i]}")
+done
+
+status=0
+printf '%-9s %10s %10s %10s %10s %10s %14s %12s  %s\n' build en-num en-nodig aspell-en pl \
+    pl-stray en-num/aspell pl-stray/pl 'goals (<= 0.90x, <= 1.10x)'
+for name in this ${baseline:+baseline}; do
+    line=$(awk -v e="${med[$name:en-num]}" -v n="${med[$name:en-nodig]}" -v a="${med[aspell-en]}" \
+        -v p="${med[$name:pl]}" -v s="${med[$name:pl-stray]}" -v name="$name" 'BEGIN {
         ok = (e / a <= 0.90 && s / p <= 1.10) ? "ok" : "MISSED";
-        printf "%-10s %8.3f s %8.3f s %8.3f s %8.3f s %8.3f s %13.2fx %13.2fx  %s", name, e, n, a, p, s,
+        printf "%-9s %8.3f s %8.3f s %8.3f s %8.3f s %8.3f s %13.2fx %11.2fx  %s", name, e, n, a, p, s,
                e / a, s / p, ok }')
     echo "$line"
     [ "$name" = this ] && case $line in *MISSED*) status=1 ;; esac
