@@ -56,14 +56,16 @@ names=(aspell-en)
 commands=("aspell --encoding=utf-8 -l en list <'$corpus/en.txt'")
 for b in "$build" ${baseline:+"$baseline"}; do
     name=this; [ "$b" = "$build" ] || name=baseline
-    images=$tmp/images-$name
-    ZORVIK_IMAGES=$images "$b/bin/zorvik-proofing" register >/dev/null ||
+    # Each build with a registry and images of its own: a program repairs the keys of
+    # another tree's engine at its start.
+    images=$tmp/images-$name env="XDG_CONFIG_HOME='$tmp/config-$name' XDG_DATA_HOME='$tmp/data-$name'"
+    eval "$env" ZORVIK_IMAGES=$images '"$b/bin/zorvik-proofing"' register >/dev/null ||
         { echo "stray-bench: zorvik-proofing register failed for $b" >&2; exit 1; }
     for t in "en_US $corpus/en.txt en-num" "en_US $tmp/en-nodigits.txt en-nodig" \
              "pl_PL $corpus/pl.txt pl" "pl_PL $tmp/pl-stray.txt pl-stray"; do
         set -- $t
         names+=("$name:$3")
-        commands+=("ZORVIK_IMAGES='$images' '$b/bin/zorvik-check' --lang $1 --list '$2'")
+        commands+=("$env ZORVIK_IMAGES='$images' '$b/bin/zorvik-check' --lang $1 --list '$2'")
     done
 done
 declare -A times
