@@ -1,4 +1,5 @@
 #include "differential.h"
+#include "digitcompounds.h"
 #include "image.h"
 #include "wordcase.h"
 
@@ -102,6 +103,67 @@ std::vector<std::string> SampleWords(const std::vector<std::string_view> &forms,
             words.push_back(std::string(form));
             break;
         }
+    }
+    return words;
+}
+
+std::vector<std::string> EdgeWords(const Image &image, const std::vector<std::string_view> &forms,
+                                   const WordCase &wordCase, size_t count, std::uint64_t seed)
+{
+    std::vector<std::string> words = {"", ".", "..", "..."};
+    if (forms.empty())
+        return words;
+    const bool utf8 = wordCase.utf8();
+    std::mt19937_64 random(seed);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const DigitCompounds *compounds = image.digitCompounds();
+    const size_t cut = compounds ? count / 4 : count;
+    while (words.size() < cut) {
+        const std::vector<std::string> chars = characters(forms[pick(forms.size())], utf8);
+        const size_t keep = pick(chars.size() + 1);
+        std::string prefix = join(std::vector<std::string>(chars.begin(), chars.begin() + static_cast<long>(keep)));
+        words.push_back(pick(3) ? prefix : wordCase.upper(prefix));
+    }
+    if (!compounds || count == 0)
+        return words;
+    const std::vector<std::string> &pieces = compounds->pieceWords();
+    std::string alphabet = "0123456789-'.";
+    for (const std::string &p : pieces)
+        alphabet += p;
+    auto joined = [&] {
+        std::string w;
+        for (size_t n = 1 + pick(pick(4) ? 3 : 8); n > 0; --n)
+            w += pieces[pick(pieces.size())];
+        return w;
+    };
+    while (words.size() < count) {
+        std::string w = joined();
+        switch (pick(8)) {
+        case 0:
+            w = wordCase.upper(w);
+            break;
+        case 1:
+            w = wordCase.title(w);
+            break;
+        case 2:
+            w += pick(2) ? "." : "..";
+            break;
+        case 3:
+            w.erase(pick(w.size()), 1);
+            break;
+        case 4:
+            w.insert(pick(w.size() + 1), 1, alphabet[pick(alphabet.size())]);
+            break;
+        case 5:
+            w[pick(w.size())] = alphabet[pick(alphabet.size())];
+            break;
+        case 6:
+            w += "-" + (pick(2) ? joined() : std::string(forms[pick(forms.size())]));
+            break;
+        default:
+            break;
+        }
+        words.push_back(std::move(w));
     }
     return words;
 }

@@ -21,6 +21,15 @@ class WordCase;
 std::vector<std::string> SampleWords(const std::vector<std::string_view> &forms,
                                      const WordCase &wordCase, size_t count, std::uint64_t seed);
 
+// `count` words at the edges of what the image decides: nothing and full stops alone;
+// forms cut short before a random character, as a word reaches the dictionary when its
+// conversion stops at a character the dictionary's charset lacks; and, when the image
+// decides compounds of words with digits, those words joined (as in "10th", "111th"),
+// in case variants, with full stops, near misses and dash joins. Deterministic for a
+// seed.
+std::vector<std::string> EdgeWords(const Image &image, const std::vector<std::string_view> &forms,
+                                   const WordCase &wordCase, size_t count, std::uint64_t seed);
+
 struct Comparison
 {
     size_t compared = 0;

@@ -1,4 +1,5 @@
 #include "image.h"
+#include "digitcompounds.h"
 #include "wordcase.h"
 
 #include "../codepages.h"
@@ -283,6 +284,13 @@ std::unique_ptr<Image> Image::open(const std::string &imagePath, const std::stri
     image->m_encoding = text(h.encodingOffset, h.encodingSize);
     image->m_wordChars = text(h.wordCharsOffset, h.wordCharsSize);
     image->m_compoundChars = text(h.compoundOffset, h.compoundSize);
+    if (const size_t end = image->m_compoundChars.find('\0'); end != std::string::npos) {
+        image->m_compounds = DigitCompounds::parse(
+            std::string_view(image->m_compoundChars).substr(end + 1), h.flags & ImageUtf8);
+        if (!image->m_compounds)
+            return fail("damaged");
+        image->m_compoundChars.resize(end);
+    }
     const std::string iconv = text(h.iconvOffset, h.iconvSize);
     for (size_t p = 0; p < iconv.size();) {
         const size_t a = iconv.find('\0', p);
@@ -349,6 +357,28 @@ int Image::lookup(std::string_view key)
     return (bits >> (id % 8)) & 1u ? 2 : 1;
 }
 
+int Image::form(std::string_view key, bool &unknown)
+{
+    int found = lookup(key);
+    if (!m_compounds || key.find_first_of("0123456789") == std::string_view::npos)
+        return found;
+    if (found && m_compounds->onlyInCompound(key))
+        found = 0;
+    if (!found && key.find_first_not_of(m_compoundChars) == std::string_view::npos) {
+        switch (m_compounds->accepts(key)) {
+        case DigitCompounds::Result::Yes:
+            found = 2;
+            break;
+        case DigitCompounds::Result::Unknown:
+            unknown = true;
+            break;
+        case DigitCompounds::Result::No:
+            break;
+        }
+    }
+    return found;
+}
+
 Image::Answer Image::spell(std::string_view word)
 {
     if (m_iconv.empty())
@@ -374,15 +404,17 @@ Image::Answer Image::spell(std::string_view word)
 
 Image::Answer Image::spellPart(std::string_view word, int depth)
 {
-    if (word.size() >= LongWord || word.empty() || word[0] == ' ' || depth > 12)
+    if (word.size() >= LongWord || (!word.empty() && word[0] == ' ') || depth > 12)
         return Answer::Ask;
     // Trailing full stops are dropped: no form in the image ends with one, so Hunspell's
     // tries with a full stop added back all fail.
     std::string_view scw = word;
     while (!scw.empty() && scw.back() == '.')
         scw.remove_suffix(1);
+    // Nothing left (a word cut short before a character the dictionary's charset lacks,
+    // or only full stops): Hunspell accepts it without looking.
     if (scw.empty())
-        return Answer::Ask;
+        return Answer::Yes;
     if (isNumber(scw))
         return Answer::Yes;
     const bool utf8 = m_header.flags & ImageUtf8;
@@ -390,26 +422,30 @@ Image::Answer Image::spellPart(std::string_view word, int depth)
         (utf8 && scw.size() >= 2 && scw.substr(0, 2) == "\xC4\xB0")) // dotted capital I
         return Answer::Ask;
     // A word with a digit made only of the characters of the words that compound may be
-    // a compound, or a word that counts only inside one ("1th"), in any case ("1TH").
-    if (!m_compoundChars.empty() && scw.find_first_of("0123456789") != std::string_view::npos &&
+    // a compound, or a word that counts only inside one ("1th"), in any case ("1TH"):
+    // left to Hunspell unless the image decides those compounds.
+    if (!m_compounds && !m_compoundChars.empty() &&
+        scw.find_first_of("0123456789") != std::string_view::npos &&
         (scw.find_first_not_of(m_compoundChars) == std::string_view::npos ||
          m_case->lower(scw).find_first_not_of(m_compoundChars) == std::string::npos))
         return Answer::Ask;
 
+    bool unknown = false;
+    auto has = [&](std::string_view key) { return form(key, unknown); };
     bool found = false;
     const CapType capType = m_case->capType(scw);
     switch (capType) {
     case CapType::NoCap:
     case CapType::HuhCap:
     case CapType::HuhInitCap:
-        found = lookup(scw) > 0;
+        found = has(scw) > 0;
         break;
     case CapType::InitCap:
         // A capitalised word Hunspell adds for capitals only does not count here.
-        found = lookup(scw) == 2 || lookup(m_case->lower(scw)) > 0;
+        found = has(scw) == 2 || has(m_case->lower(scw)) > 0;
         break;
     case CapType::AllCap: {
-        found = lookup(scw) > 0;
+        found = has(scw) > 0;
         const size_t apostrophe = scw.find('\'');
         if (!found && apostrophe != std::string_view::npos) {
             // "D'ARTAGNAN": "d'Artagnan" and "D'Artagnan".
@@ -417,13 +453,16 @@ Image::Answer Image::spellPart(std::string_view word, int depth)
             if (apostrophe + 1 < low.size()) {
                 const std::string first =
                     low.substr(0, apostrophe + 1) + m_case->initCap(low.substr(apostrophe + 1));
-                found = lookup(first) > 0 || lookup(m_case->initCap(first)) > 0;
+                found = has(first) > 0 || has(m_case->initCap(first)) > 0;
             }
         }
-        found = found || lookup(m_case->title(scw)) > 0 || lookup(m_case->lower(scw)) > 0;
+        found = found || has(m_case->title(scw)) > 0 || has(m_case->lower(scw)) > 0;
         break;
     }
     }
+    // A compound that could not be decided on the way: Hunspell's answer may hang on it.
+    if (unknown)
+        return Answer::Ask;
     if (found)
         return Answer::Yes;
 

@@ -29,10 +29,11 @@ class Trie;
 namespace zorvik::proofing {
 
 class ByteCharset;
+class DigitCompounds;
 class WordCase;
 
 inline constexpr char ImageMagic[8] = {'Z', 'O', 'R', 'V', 'I', 'M', 'G', '1'};
-inline constexpr std::uint32_t ImageVersion = 2;
+inline constexpr std::uint32_t ImageVersion = 3;
 // Far beyond the largest image (Polish: tens of MiB).
 inline constexpr std::uint64_t MaxImageSize = 1ull << 30;
 
@@ -59,7 +60,8 @@ struct ImageHeader
     std::uint64_t wordCharsOffset, wordCharsSize; // WORDCHARS, dictionary encoding
     std::uint64_t iconvOffset, iconvSize;         // ICONV pairs: from \0 to \0 ...
     // The bytes of the words that take part in compounds (all with a digit); empty
-    // when the dictionary does not compound.
+    // when the dictionary does not compound. When the image decides those compounds
+    // itself, a \0 and their DigitCompounds model follow.
     std::uint64_t compoundOffset, compoundSize;
     std::uint64_t reasonOffset, reasonSize;
     std::uint64_t realOffset, realSize;
@@ -113,6 +115,9 @@ public:
 
     const std::string &encoding() const { return m_encoding; }
     const std::string &wordChars() const { return m_wordChars; }
+    // The compounds of words with digits the image decides; nullptr when it leaves them
+    // to Hunspell or the dictionary has none.
+    const DigitCompounds *digitCompounds() const { return m_compounds.get(); }
     std::uint64_t keyCount() const { return m_header.keyCount; }
     size_t mappedSize() const { return m_size; }
     // False when the file was changed in place since it was opened (size or modification
@@ -129,6 +134,10 @@ private:
     Answer spellPart(std::string_view word, int depth);
     // 0: not a key; 1: a form of a capitalised word only; 2: a form of a dictionary word.
     int lookup(std::string_view key);
+    // lookup() as Hunspell's check of one spelling: words only for compounds left out,
+    // compounds of words with digits added (2). Sets `unknown` when a compound cannot
+    // be decided.
+    int form(std::string_view key, bool &unknown);
 
     ImageHeader m_header{};
     const unsigned char *m_data = nullptr;
@@ -141,6 +150,7 @@ private:
     std::string m_encoding;
     std::string m_wordChars;
     std::string m_compoundChars;
+    std::unique_ptr<DigitCompounds> m_compounds;
     std::vector<std::pair<std::string, std::string>> m_iconv;
 };
 

@@ -1,5 +1,6 @@
 #include "imagebuilder.h"
 #include "differential.h"
+#include "digitcompounds.h"
 #include "image.h"
 #include "wordcase.h"
 
@@ -257,6 +258,7 @@ DictionaryFeatures AnalyseDictionary(const std::string &affText, const std::stri
 {
     DictionaryFeatures f;
     std::string compoundFlags;
+    std::string affixFlags;
     bool compounding = false;
     for (const std::string_view line : splitLines(affText)) {
         const std::vector<std::string_view> t = tokens(line);
@@ -274,6 +276,8 @@ DictionaryFeatures AnalyseDictionary(const std::string &affText, const std::stri
                 }
             }
         }
+        if ((t[0] == "PFX" || t[0] == "SFX") && t.size() >= 2)
+            affixFlags += t[1][0];
         if ((t[0] == "PFX" || t[0] == "SFX") && t.size() >= 5 &&
             t[3].find('/') != std::string_view::npos) {
             f.unmodelled = "affixes with continuation classes";
@@ -315,6 +319,15 @@ DictionaryFeatures AnalyseDictionary(const std::string &affText, const std::stri
             if (entry.flags.find_first_of(compoundFlags) != std::string::npos &&
                 entry.word.find_first_of("0123456789") == std::string::npos) {
                 f.unmodelled = "compounds words";
+                return f;
+            }
+        }
+        // Nor may they take affixes: their affixed forms would hold other characters, and
+        // those of words only for compounds count only inside compounds.
+        for (const DicEntry &entry : dicEntries(dicText)) {
+            if (entry.flags.find_first_of(compoundFlags) != std::string::npos &&
+                entry.flags.find_first_of(affixFlags) != std::string::npos) {
+                f.unmodelled = "compound words with affixes";
                 return f;
             }
         }
@@ -449,6 +462,17 @@ ImageBuildReport BuildImage(const std::string &dicPath, const std::string &image
         }
     }
 
+    if (!features.compoundChars.empty()) {
+        std::vector<std::string_view> forms(real);
+        forms.insert(forms.end(), added.begin(), added.end());
+        // Compounds the image decides itself when it can do so exactly; else they stay
+        // with Hunspell.
+        const std::string compounds = DigitCompounds::model(
+            affText, dicText, features.compoundChars, forms, wordCase);
+        if (!compounds.empty())
+            parts.compound += '\0' + compounds;
+    }
+
     marisa::Trie trie;
     try {
         marisa::Keyset keyset;
@@ -482,8 +506,11 @@ ImageBuildReport BuildImage(const std::string &dicPath, const std::string &image
     if (!image)
         return notUsable("the written image does not open: " + why);
     real.insert(real.end(), added.begin(), added.end());
-    const Comparison comparison = CompareWithHunspell(
-        *image, hunspell, SampleWords(real, wordCase, options.sampleWords, options.seed));
+    std::vector<std::string> sample =
+        SampleWords(real, wordCase, options.sampleWords, options.seed);
+    for (std::string &word : EdgeWords(*image, real, wordCase, options.sampleWords / 4, options.seed))
+        sample.push_back(std::move(word));
+    const Comparison comparison = CompareWithHunspell(*image, hunspell, sample);
     report.compared = comparison.compared;
     report.asked = comparison.asked;
     image.reset();

@@ -3,6 +3,7 @@
 // dictionary changes, and Hunspell loaded only when needed.
 #include "dictionary.h"
 #include "differential.h"
+#include "digitcompounds.h"
 #include "image.h"
 #include "imagebuilder.h"
 #include "imagepaths.h"
@@ -161,16 +162,18 @@ TEST_F(ImagesTest, AnswersAsHunspellOnEveryModelledCase)
         "--kot",
         "kot--",
         "a-b-c-d-e-f-g-h-i-j-k",
+        "",
+        ".",
+        "...",
     };
     for (const std::string &word : decided) {
         const Image::Answer answer = image->spell(word);
         ASSERT_NE(answer, Image::Answer::Ask) << word;
         EXPECT_EQ(answer == Image::Answer::Yes, hunspell.spell(word)) << word;
     }
-    // Left to Hunspell: break patterns in the word, only full stops, very long words,
-    // other scripts.
+    // Left to Hunspell: break patterns in the word, very long words, other scripts.
     for (const std::string &word :
-         std::vector<std::string>{"e^-t", "kot-$", "...", std::string(120, 'a'), "猫"})
+         std::vector<std::string>{"e^-t", "kot-$", std::string(120, 'a'), "猫"})
         EXPECT_EQ(image->spell(word), Image::Answer::Ask) << word;
 
     // And on thousands of words around the forms: no difference.
@@ -221,22 +224,91 @@ TEST_F(ImagesTest, ReleasedPagesLeaveTheProcessAndComeBackAtTheNextLookUp)
     EXPECT_GT(residentKb(path("rp.zimg")), 0);
 }
 
-TEST_F(ImagesTest, WordsThatMayBeDigitCompoundsAreLeftToHunspell)
+// Ordinals as en_US builds them: COMPOUNDRULE over digits and their endings, "1th" only
+// inside compounds ("11th").
+const char *const OrdinalAff = "SET UTF-8\n"
+                               "ONLYINCOMPOUND c\n"
+                               "COMPOUNDMIN 1\n"
+                               "COMPOUNDRULE 2\n"
+                               "COMPOUNDRULE n*1t\n"
+                               "COMPOUNDRULE n*mp\n"
+                               "SFX S Y 1\n"
+                               "SFX S 0 s .\n";
+const char *const OrdinalDic = "14\n0/nm\n0th/pt\n1/n1\n1st/p\n1th/tc\n2/nm\n2nd/p\n2th/tc\n"
+                               "3/nm\n3rd/p\n3th/tc\n4/nm\n4th/pt\nkot/S\n";
+
+TEST_F(ImagesTest, DigitCompoundsAreAnsweredAsHunspell)
 {
-    const std::string dic = writeDictionary(
-        "nr", "SET UTF-8\nONLYINCOMPOUND c\nCOMPOUNDMIN 1\nCOMPOUNDRULE 1\nCOMPOUNDRULE n*1t\n",
-        "4\n0/n\n1/n1\n1th/tc\nkot\n");
-    ASSERT_EQ(BuildImage(dic, path("nr.zimg")).outcome, ImageBuildReport::Built);
+    const std::string dic = writeDictionary("nr", OrdinalAff, OrdinalDic);
+    const ImageBuildReport report = BuildImage(dic, path("nr.zimg"));
+    ASSERT_EQ(report.outcome, ImageBuildReport::Built) << report.reason;
     std::unique_ptr<Image> image = Image::open(path("nr.zimg"), dic, path("nr.aff"));
     ASSERT_TRUE(image);
+    ASSERT_TRUE(image->digitCompounds());
     Hunspell hunspell(path("nr.aff").c_str(), dic.c_str());
-    for (const std::string word : {"1th", "1TH", "11th", "11TH", "01th"})
-        EXPECT_EQ(image->spell(word), Image::Answer::Ask) << word;
-    for (const std::string word : {"kot", "KOT", "kot1", "x1th", "10", "1-0"}) {
+    const std::vector<std::string> words = {
+        "1th",  "1TH",   "11th",  "11TH",  "11Th",      "01th",  "111th",  "1111th", "12th",
+        "12TH", "112th", "21st",  "21ST",  "21th",      "121st", "1st",    "1St",    "0th",
+        "00th", "10th",  "10th.", "4th",   "14th",      "104th", "44th",   "2nd",    "12nd",
+        "22nd", "3rd",   "13rd",  "13th",  "10th-11th", "1-1th", "x1th",   "1thx",   "kot1",
+        "kots", "1sts",  "10",    "1-0",   "1.5",       "th",    "1 1th",  "1ths",   "4th4"};
+    for (const std::string &word : words) {
         const Image::Answer answer = image->spell(word);
         ASSERT_NE(answer, Image::Answer::Ask) << word;
         EXPECT_EQ(answer == Image::Answer::Yes, hunspell.spell(word)) << word;
     }
+
+    // A capitalised twin of a part that Hunspell adds: the image cannot be sure of the
+    // compounds, Hunspell decides them.
+    const std::string twin = writeDictionary(
+        "nt", OrdinalAff, "4\n1/n1\n1th/tc\n1TH/S\nkot/S\n");
+    ASSERT_EQ(BuildImage(twin, path("nt.zimg")).outcome, ImageBuildReport::Built);
+    image = Image::open(path("nt.zimg"), twin, path("nt.aff"));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->digitCompounds());
+    for (const std::string word : {"1th", "11th", "11TH"})
+        EXPECT_EQ(image->spell(word), Image::Answer::Ask) << word;
+    EXPECT_EQ(image->spell("kots"), Image::Answer::Yes);
+}
+
+TEST_F(ImagesTest, DigitCompoundsThatCannotBeExactStayWithHunspell)
+{
+    struct Case
+    {
+        const char *aff;
+        const char *dic;
+        std::vector<std::string_view> forms;
+        const char *reason;
+    };
+    const std::string rules = "SET UTF-8\nONLYINCOMPOUND c\nCOMPOUNDRULE 1\nCOMPOUNDRULE n*t\n";
+    const Case cases[] = {
+        {"SET UTF-8\nCOMPOUNDRULE 1\nCOMPOUNDRULE (n)*(t)\n", "2\n1/n\n1th/t\n", {},
+         "a COMPOUNDRULE table it cannot read"},
+        {"SET UTF-8\nCOMPOUNDRULE 2\nCOMPOUNDRULE n*t\n", "2\n1/n\n1th/t\n", {},
+         "a COMPOUNDRULE table it cannot read"},
+        {"", "3\n1/n\n1/t\n1th/t\n", {}, "compound words given twice"},
+        {"", "3\n1/n\n1th/tc\n1TH/x\n", {}, "a capitalised word made of compound characters"},
+        {"", "3\n1/n\n1th/tc\n1 1th\n", {}, "a word with a blank made of compound characters"},
+        {"", "2\n1/n\n1th/tc\n", {"1", "1th", "1th"},
+         "a word only for compounds that is not exactly one form"},
+    };
+    const WordCase wordCase(nullptr);
+    for (const Case &c : cases) {
+        const std::string aff =
+            std::string_view(c.aff).rfind("SET", 0) == 0 ? std::string(c.aff) : rules + c.aff;
+        const DictionaryFeatures features = AnalyseDictionary(aff, c.dic);
+        ASSERT_EQ(features.unmodelled, "") << c.dic;
+        std::string why;
+        EXPECT_EQ(DigitCompounds::model(aff, c.dic, features.compoundChars, c.forms, wordCase, &why),
+                  "")
+            << c.dic;
+        EXPECT_EQ(why, c.reason) << c.dic;
+    }
+    // The en_US shape is modelled.
+    const DictionaryFeatures ordinals = AnalyseDictionary(OrdinalAff, OrdinalDic);
+    EXPECT_NE(DigitCompounds::model(OrdinalAff, OrdinalDic, ordinals.compoundChars,
+                                    {"0", "1", "1th", "2th", "3th", "kot", "koty"}, wordCase),
+              "");
 }
 
 TEST_F(ImagesTest, DictionariesWithUnmodelledFeaturesStayWithHunspell)
@@ -255,6 +327,8 @@ TEST_F(ImagesTest, DictionariesWithUnmodelledFeaturesStayWithHunspell)
         {"SET UTF-8\nSFX A Y 1\nSFX A 0 y/B .\nSFX B Y 1\nSFX B 0 s .\n", "1\nkot/A\n",
          "affixes with continuation classes"},
         {"SET UTF-8\nCOMPOUNDRULE 1\nCOMPOUNDRULE n*\n", "2\n1/n\nkot/n\n", "compounds words"},
+        {"SET UTF-8\nSFX S Y 1\nSFX S 0 s .\nCOMPOUNDRULE 1\nCOMPOUNDRULE n*\n", "1\n1/nS\n",
+         "compound words with affixes"},
         {"SET UTF-8\nICONV 1\nICONV ab c\n", "1\nkot\n", "ICONV beyond single characters"},
         {"SET UTF-8\nLANG tr_TR\n", "1\nkot\n", "language tr_TR"},
     };
@@ -516,6 +590,55 @@ TEST_F(ImagesTest, HunspellIsLoadedOnlyForSuggestionsAndWordsLeftToIt)
     EXPECT_FALSE(forced->usesImage());
     EXPECT_TRUE(forced->hunspellLoaded());
     EXPECT_TRUE(forced->spell("koty"));
+}
+
+// Text in the Windows code page reaches an ISO 8859-2 dictionary cut at the first
+// character the dictionary cannot hold ("µ", "€" of code page 1250), as in Hunspell's own
+// command-line checker; what is left, nothing at all too, is answered from the image as
+// Hunspell answers it, and Hunspell is never loaded.
+TEST_F(ImagesTest, WordsCutShortByTheCharsetAreAnsweredWithoutHunspell)
+{
+    ASSERT_EQ(::setenv("ZORVIK_IMAGES", path("latin2").c_str(), 1), 0);
+    ASSERT_EQ(::mkdir(path("latin2").c_str(), 0700), 0);
+    // "kot/S", "żółw" in ISO 8859-2.
+    const std::string dic = writeDictionary("l2", "SET ISO8859-2\nSFX S Y 1\nSFX S 0 y .\n",
+                                            "2\nkot/S\n\xBF\xF3\xB3w\n");
+    ASSERT_EQ(BuildImage(dic, ImagePathFor(canonicalPath(dic))).outcome,
+              ImageBuildReport::Built);
+    std::uint32_t error = 0;
+    const std::shared_ptr<Dictionary> dictionary = Dictionary::open(dic, error);
+    ::unsetenv("ZORVIK_IMAGES");
+    ASSERT_TRUE(dictionary);
+    ASSERT_TRUE(dictionary->usesImage());
+    const ByteCharset *cp1250 = ByteCharset::windowsCodePage(1250);
+    ASSERT_TRUE(cp1250);
+    const Transcoder transcoder(*cp1250, *dictionary);
+    Hunspell hunspell(path("l2.aff").c_str(), dic.c_str());
+
+    struct Case
+    {
+        std::string cp1250;
+        std::string reaches; // in ISO 8859-2
+    };
+    const Case cases[] = {
+        {"\xB5", ""},                          // µ
+        {"\x80", ""},                          // €
+        {"\xB5kot", ""},                       // µkot
+        {"koty\xB5", "koty"},                  // kotyµ
+        {"kotx\x80", "kotx"},                  // kotx€
+        {"KOT\xB5Y", "KOT"},                   // KOTµY
+        {"\xBF\xF3\xB3w\xB5", "\xBF\xF3\xB3w"}, // żółwµ
+        {"\xBF\xF3\xB3x\x80", "\xBF\xF3\xB3x"}, // żółx€
+        {"..\xB5", ".."},
+    };
+    std::string word;
+    for (const Case &c : cases) {
+        transcoder.toDictionary(c.cp1250, word);
+        EXPECT_EQ(word, c.reaches);
+        dictionary->beginLookups();
+        EXPECT_EQ(dictionary->spell(word), hunspell.spell(word)) << c.cp1250;
+    }
+    EXPECT_FALSE(dictionary->hunspellLoaded());
 }
 
 // An image cut short in place while mapped (not renamed over, as register does): the
