@@ -1,7 +1,8 @@
 // The check window against its slowest findings: for the 200 Polish misspellings of
 // the corpus whose suggestions take Hunspell longest, the time from the start of the
 // run to the window painted with the finding, and to the suggestion list filled,
-// against the time the suggestions alone take.
+// against the time the suggestions alone take; and texts of 1 MB and 10 MB with the
+// error at the end, from the text put into the editor to the window painted.
 //
 // Runs the real main form on Qt's offscreen platform with the engine library and
 // Debian's pl_PL dictionary, in temporary folders of its own.
@@ -209,5 +210,51 @@ int main(int argc, char **argv)
                                 percentile(painted, 0.5) <= 30);
     ok &= bench::reportGoal("list filled beyond the suggestions, median (ms)",
                             percentile(beyond, 0.5), "<= 10", percentile(beyond, 0.5) <= 10);
+
+    // Large texts: the editor takes the text, the run finds the error at its end and
+    // the window paints it (the best of three for 1 MB, one run for 10 MB).
+    const QString line = QStringLiteral(
+        "Zażółć gęślą jaźń, to jest zwykły polski tekst do sprawdzenia pisowni w programie.\n");
+    for (const int megabytes : {1, 10}) {
+        const int rounds = megabytes == 1 ? 3 : 1;
+        double best = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QString text;
+            text.reserve(megabytes * 1000000 + 64);
+            while (text.size() < megabytes * 1000000)
+                text += line;
+            text += QStringLiteral("Koniec z błendem.");
+            bool isPainted = false;
+            QElapsedTimer t;
+            double ms = 0;
+            const auto c = QObject::connect(&form, &TCheckWindow::findingPainted, [&] {
+                if (!isPainted)
+                    ms = t.nsecsElapsed() / 1e6;
+                isPainted = true;
+            });
+            t.start();
+            form.setEditorText(text);
+            text.clear();
+            form.WordCount = 2;
+            form.StartCheck();
+            QElapsedTimer guard;
+            guard.start();
+            while (!isPainted && guard.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QObject::disconnect(c);
+            form.waitForSuggestions();
+            form.CancelButtonClick();
+            QCoreApplication::processEvents();
+            if (!isPainted) {
+                std::fprintf(stderr, "no finding shown for the %d MB text\n", megabytes);
+                return 1;
+            }
+            best = round == 0 ? ms : std::min(best, ms);
+        }
+        ok &= bench::reportGoal(megabytes == 1 ? "1 MB text put in to window painted (ms)"
+                                               : "10 MB text put in to window painted (ms)",
+                                best, megabytes == 1 ? "<= 120" : "<= 1200",
+                                best <= megabytes * 120.0);
+    }
     return ok ? 0 : 1;
 }

@@ -4,11 +4,18 @@
 #     warm and with a cold dictionary (the first text after the start), Polish and
 #     English;
 #   - resident memory with Polish and English loaded, after 50 and 100 texts;
-#   - how the time to the first finding grows with the size of the text, 1 KB to 10 MB.
+#   - how the time to the first finding grows with the size of the text, 1 KB to 10 MB;
+#   - large texts: copy to the window painted for 1 MB and 10 MB (warm), and resident
+#     memory a few seconds after the 10 MB text's window closed and after 100 small
+#     texts; with a second build folder (an earlier commit's build) its figures are
+#     measured in the same run and shown beside these.
 # The copy is made by tests' zorvik_clipcopy, which prints its moment on the monotonic
 # clock; the program's debug log stamps its own moments on the same clock.
-# Usage: clipboard-bench.sh BUILD
+# Usage: clipboard-bench.sh BUILD [EARLIER_BUILD]
+#        (or ZORVIK_BENCH_BASELINE=EARLIER_BUILD in the environment, e.g. under make bench)
 build=$(cd "${1:-build}" && pwd)
+baseline=${2:-${ZORVIK_BENCH_BASELINE:-}}
+[ -z "$baseline" ] || baseline=$(cd "$baseline" && pwd)
 case_name=bench
 bindir=$build/bin
 clipcopy=$build/tests/zorvik_clipcopy
@@ -76,6 +83,10 @@ words_pl=(błendem zrobilem napisałes kturego wiecej dziekuje zaczełem mozliwo
 words_en=(recieve seperate definately occured untill wich beleive acheive adress begining
     calandar collegue concious existance goverment happend independant knowlege neccessary occurence)
 
+rss() { awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"; }
+line='Zażółć gęślą jaźń, to jest zwykły polski tekst do sprawdzenia pisowni w programie.'
+# ZORVIK_BENCH_ONLY=large: only the large texts and memory (last section).
+if [ "${ZORVIK_BENCH_ONLY:-}" != large ]; then
 for lang in pl en; do
     cp "$root/record" Zorvik.ini
     if [ $lang = pl ]; then put_bytes 970 1; words=("${words_pl[@]}"); else put_bytes 970 0; words=("${words_en[@]}"); fi
@@ -131,7 +142,6 @@ choose_language() { # choose_language SLOT: the SLOT-th offered language (0 = En
     menu_closed() { [ "$(menu_count)" -le "$before" ]; }
     wait_for 10 menu_closed || fail "the tray menu stayed open"
 }
-rss() { awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"; }
 printf 'Jedno słowo z błendem.' >"$root/text.txt"
 one_text memory "$root/text.txt" >/dev/null
 choose_language 0
@@ -146,16 +156,75 @@ for k in $(seq 1 100); do
 done
 rss100=$(rss)
 echo "== memory: RSS after 50 texts ${rss50} MB, after 100 texts ${rss100} MB"
-goal "RSS after 100 texts" "$rss100" 80 MB
+goal "RSS after 100 texts" "$rss100" 45 MB
 goal "RSS growth from text 50 to text 100" "$((rss100 - rss50))" 0 MB
 
 # Size: the error at the end of texts of growing size.
 echo "== size: copy to the window painted with an error at the end of the text"
-line='Zażółć gęślą jaźń, to jest zwykły polski tekst do sprawdzenia pisowni w programie.'
 for size in 1000 10000 100000 1000000 10000000; do
     yes "$line" | head -c "$size" | sed '$d' >"$root/sized.txt"
     echo "Koniec z błendem." >>"$root/sized.txt"
     read -r p f < <(one_text memory "$root/sized.txt")
     printf '   %9d bytes: painted after %6d ms, list after %6d ms\n' "$(stat -c %s "$root/sized.txt")" "$p" "$f"
 done
+kill -TERM "$pid"
+wait_for 20 has_exited "$pid" || fail "the program did not end"
+fi
+
+
+# Large texts and memory. large_texts NAME BUILD: the program of BUILD, Polish chosen;
+# a small text first (the dictionary warm), then 1 MB three times and 10 MB once, each
+# with its error at the end and its window closed; the resident memory once it is at
+# most 50 MB or 5 s after the 10 MB window closed; then 100 small texts. Writes
+# "PAINTED_1MB PAINTED_10MB RSS_START RSS_AFTER_10MB RSS_AFTER_100" to $root/large-NAME.
+sized() { # sized BYTES FILE: plain Polish lines and a misspelling at the end
+    yes "$line" | head -c "$1" | sed '$d' >"$2"
+    echo "Koniec z błendem." >>"$2"
+}
+sized 1000000 "$root/1mb.txt"
+sized 10000000 "$root/10mb.txt"
+large_texts() {
+    local name=$1 program=$2/bin/zorvik p f k one=() start_rss after10 after100
+    "$2/bin/zorvik-proofing" register >"$root/register-$name.log" 2>&1 || fail "registering for $name failed"
+    cp "$root/record" Zorvik.ini
+    put_bytes 970 1
+    start_program "large-$name"
+    pid=$started
+    wait_for 30 is_resident "large-$name" || fail "the $name program did not come up"
+    start_rss=$(rss)
+    printf 'Jedno słowo z błendem.' >"$root/text.txt"
+    one_text "large-$name" "$root/text.txt" >/dev/null
+    for k in 1 2 3; do
+        read -r p f < <(one_text "large-$name" "$root/1mb.txt")
+        one+=("$p")
+    done
+    read -r p10 f < <(one_text "large-$name" "$root/10mb.txt")
+    small_again() { (($(rss) <= 50)); }
+    wait_for 5 small_again
+    after10=$(rss)
+    for k in $(seq 1 100); do
+        printf 'Tekst numer %d ze słowem %s w środku.' "$k" "${words_pl[$((k % ${#words_pl[@]}))]}" >"$root/text.txt"
+        one_text "large-$name" "$root/text.txt" >/dev/null
+    done
+    after100=$(rss)
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "the $name program did not end"
+    echo "$(printf '%s\n' "${one[@]}" | median) $p10 $start_rss $after10 $after100" >"$root/large-$name"
+}
+large_texts this "$build"
+[ -z "$baseline" ] || large_texts earlier "$baseline"
+read -r t1 t10 ts ta tb <"$root/large-this"
+e1=- e10=- es=- ea=- eb=-
+[ -z "$baseline" ] || read -r e1 e10 es ea eb <"$root/large-earlier"
+echo "== large texts and memory (the earlier build: ${baseline:-none given})"
+printf '   %-52s %10s %10s\n' "" "this" "earlier"
+printf '   %-52s %10s %10s\n' "copy to window painted, 1 MB, median of 3 (ms)" "$t1" "$e1" \
+    "copy to window painted, 10 MB (ms)" "$t10" "$e10" \
+    "RSS at start (MB)" "$ts" "$es" \
+    "RSS after the 10 MB window closed (MB)" "$ta" "$ea" \
+    "RSS after 100 more small texts (MB)" "$tb" "$eb"
+goal "copy to window painted, 1 MB" "$t1" 120
+goal "copy to window painted, 10 MB" "$t10" 1200
+goal "RSS a few seconds after the 10 MB window closed" "$ta" 50 MB
+goal "RSS after 100 small texts (with a 10 MB text before)" "$tb" 45 MB
 exit $status

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -146,13 +147,12 @@ TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
         speedButton("RxSpeedButton1", PicPanel, {1, 66, 5, 115},
                     QStringLiteral("Pokaż/Ukryj\r\nokno edycji"), akLeft | akTop | akBottom);
     RichPanel = panel("RichPanel", TloPanel, QFrame::Box, QFrame::Plain);
-    RichEdit1 = new QTextEdit(RichPanel);
+    RichEdit1 = new QPlainTextEdit(RichPanel);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setFrameShape(QFrame::NoFrame);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-    RichEdit1->setAcceptRichText(false);
+    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Panel1->installEventFilter(this);
     TloPanel->installEventFilter(this);
     RichPanel->installEventFilter(this);

@@ -26,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPixmap;
+class QPlainTextEdit;
 class QTextEdit;
 class QTimer;
 class QToolButton;
@@ -198,7 +199,9 @@ public:
     QFrame *PicPanel = nullptr;
     QToolButton *RxSpeedButton1 = nullptr;
     QFrame *RichPanel = nullptr;
-    QTextEdit *RichEdit1 = nullptr;
+    // The editor lays out only the lines it shows, so that a text of megabytes costs
+    // little more than its characters.
+    QPlainTextEdit *RichEdit1 = nullptr;
     // Makes `text` the editor's whole text with the caret at its start; its line ends
     // are kept for the way back (editorText).
     void setEditorText(const QString &text);

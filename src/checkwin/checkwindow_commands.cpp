@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTextDocument>
 #include <QTimer>
@@ -60,9 +61,14 @@ void TCheckWindow::retireChecker()
     QTimer::singleShot(0, this, [this, old, job = m_suggestions->current()]() mutable {
         job.waitForFinished();
         std::erase_if(m_retired, [old](const auto &c) { return c.get() == old; });
-        // What the run of a large text used goes back to the system.
-        if (m_retired.empty() && RichEdit1->document()->characterCount() > LargeText)
+        // What the run of a large text used goes back to the system. The text itself
+        // goes too once its window is closed: nothing shows the editor until the next
+        // text replaces it.
+        if (m_retired.empty() && RichEdit1->document()->characterCount() > LargeText) {
+            if (!m_checker && !QWidget::isVisible())
+                setEditorText(QString());
             platform::ReturnFreedMemory();
+        }
     });
 }
 

@@ -12,13 +12,11 @@
 #include "platform/richeditcontrol.h"
 #include "platform/syscolor.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
 #include <QListWidget>
-#include <QTextBlock>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QTextLayout>
 #include <QToolButton>
 
 namespace zorvik {
@@ -88,15 +86,9 @@ void TCheckWindow::ShowErrorLine()
 
 void TCheckWindow::revealErrorInEditor()
 {
-    // A long text is laid out a part at a time while the program waits for input, and
-    // until the end is reached the editor's scroll bar reckons with an estimated
-    // height: a finding further down would be scrolled to by that estimate, one line
-    // short of it or with the bar left at the top. The layout is finished first then.
-    QTextDocument *document = RichEdit1->document();
-    const QTextBlock caret = document->findBlock(RichEdit1->textCursor().position());
-    const QTextLayout *last = document->lastBlock().layout();
-    if (caret != document->firstBlock() && last && last->lineCount() == 0)
-        document->documentLayout()->documentSize();
+    // The editor counts its scroll range in lines and lays out only the lines it
+    // shows: scrolling to a finding far down a long text lays out the few lines
+    // around it, not the text before it.
     RichEdit1->ensureCursorVisible();
 }
 

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QScreen>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolButton>
 

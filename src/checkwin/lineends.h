@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace zorvik {
@@ -20,7 +21,16 @@ public:
     QString restore(const QString &raw) const;
 
 private:
-    std::vector<QString> m_ends;
+    // One byte per line end (a text of megabytes has a hundred thousand of them).
+    enum Kind : std::uint8_t
+    {
+        CrLf,
+        Cr,
+        Lf,
+        Paragraph
+    };
+    static QStringView spelling(Kind kind);
+    std::vector<Kind> m_ends;
 };
 
 } // namespace zorvik

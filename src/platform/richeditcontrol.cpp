@@ -19,11 +19,35 @@ RichEditControl::RichEditControl(QTextEdit *editor, Kind kind)
     attach();
 }
 
+RichEditControl::RichEditControl(QPlainTextEdit *editor, Kind kind)
+    : m_plainEditor(editor), m_document(editor->document()), m_name(editor->objectName()),
+      m_kind(kind)
+{
+    attach();
+}
+
 RichEditControl::~RichEditControl() = default;
+
+QTextCursor RichEditControl::editorCursor() const
+{
+    return m_editor ? m_editor->textCursor() : m_plainEditor->textCursor();
+}
+
+void RichEditControl::setEditorCursor(const QTextCursor &cursor)
+{
+    if (m_editor)
+        m_editor->setTextCursor(cursor);
+    else if (m_plainEditor)
+        m_plainEditor->setTextCursor(cursor);
+}
 
 void RichEditControl::attach()
 {
-    connect(m_document, &QTextDocument::contentsChanged, this, [this] { m_textValid = false; });
+    // A stale copy is not kept: after a text of megabytes it would hold as much.
+    connect(m_document, &QTextDocument::contentsChanged, this, [this] {
+        m_textValid = false;
+        m_text = QString();
+    });
 }
 
 QStringList RichEditControl::classChain() const
@@ -62,8 +86,8 @@ const QString &RichEditControl::text() const
 
 void RichEditControl::getSelection(int &start, int &end) const
 {
-    if (m_editor) {
-        const QTextCursor c = m_editor->textCursor();
+    if (hasEditor()) {
+        const QTextCursor c = editorCursor();
         start = c.selectionStart();
         end = c.selectionEnd();
     } else {
@@ -77,11 +101,11 @@ void RichEditControl::setSelection(int start, int end)
     const int n = textLength();
     start = std::clamp(start, 0, n);
     end = std::clamp(end, 0, n);
-    if (m_editor) {
+    if (hasEditor()) {
         QTextCursor c(m_document);
         c.setPosition(start);
         c.setPosition(end, QTextCursor::KeepAnchor);
-        m_editor->setTextCursor(c);
+        setEditorCursor(c);
     } else {
         m_selStart = std::min(start, end);
         m_selEnd = std::max(start, end);
@@ -104,24 +128,24 @@ void RichEditControl::replaceSelection(const QString &newText)
     QTextCursor c = selectionCursor();
     c.insertText(newText);
     // As in a rich edit, the caret ends after the inserted text.
-    if (m_editor)
-        m_editor->setTextCursor(c);
+    setEditorCursor(c);
     m_selStart = m_selEnd = c.position();
 }
 
 void RichEditControl::setHideSelection(bool hide)
 {
     // A QTextEdit draws its selection only while focused unless told otherwise.
-    if (!m_editor)
+    QWidget *editor = m_editor ? static_cast<QWidget *>(m_editor.data()) : m_plainEditor.data();
+    if (!editor)
         return;
-    QPalette pal = m_editor->palette();
+    QPalette pal = editor->palette();
     const QPalette::ColorGroup from = hide ? QPalette::Inactive : QPalette::Active;
     if (!hide) {
         pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(from, QPalette::Highlight));
         pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      pal.color(from, QPalette::HighlightedText));
     }
-    m_editor->setPalette(pal);
+    editor->setPalette(pal);
 }
 
 std::uint16_t RichEditControl::selectionLanguage() const

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,6 +30,9 @@ public:
 
     // Wraps a visible editor; the control does not own it.
     explicit RichEditControl(QTextEdit *editor, Kind kind = Kind::RichEdit);
+    // Wraps a plain-text editor: one that lays out only the lines it shows, for texts
+    // of megabytes. Its characters carry formats as well; protection is not offered.
+    explicit RichEditControl(QPlainTextEdit *editor, Kind kind = Kind::RichEdit);
     ~RichEditControl() override;
 
     QStringList classChain() const override;
@@ -66,6 +70,7 @@ public:
     bool userMayChange(int start, int end) const;
 
     QTextDocument *document() const { return m_document; }
+    // The rich editor wrapped; null for a plain-text editor.
     QTextEdit *editor() const { return m_editor; }
 
 private:
@@ -78,8 +83,13 @@ private:
     bool touchesProtected(int start, int end) const;
     QTextCharFormat insertionFormat(int start, int end) const;
     QTextCursor selectionCursor() const;
+    // The editor's own cursor, and whether an editor (of either kind) is still there.
+    bool hasEditor() const { return m_editor || m_plainEditor; }
+    QTextCursor editorCursor() const;
+    void setEditorCursor(const QTextCursor &cursor);
 
     QPointer<QTextEdit> m_editor;
+    QPointer<QPlainTextEdit> m_plainEditor;
     QTextDocument *m_document = nullptr;
     QString m_name;
     Kind m_kind;

@@ -26,13 +26,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace zorvik;
 using namespace zorvik::test;
@@ -822,18 +827,99 @@ TEST_F(CheckRunTest, FindingAtTheEndOfALongTextIsInViewWithTheScrollBarAtIt)
             const QRect view = form->RichEdit1->viewport()->rect();
             return view.contains(caret.topLeft()) && view.contains(caret.bottomLeft());
         };
-        // The bar at the end: the last line is in view.
+        // The bar at the end: the last line is in view. The editor's bar counts lines.
+        const int linesInView =
+            form->RichEdit1->viewport()->height() / form->RichEdit1->fontMetrics().lineSpacing();
         auto barAtTheEnd = [&] {
-            return bar->value() > 0 &&
-                   bar->value() >= bar->maximum() - form->RichEdit1->viewport()->height();
+            return bar->value() > 0 && bar->value() >= bar->maximum() - linesInView;
         };
         EXPECT_TRUE(errorInView());
         EXPECT_TRUE(barAtTheEnd()) << bar->value() << " of " << bar->maximum();
-        // The editor lays out what is left while the program waits for input.
+        // Whatever the editor does while the program waits for input changes neither.
         form->RichEdit1->document()->documentLayout()->documentSize();
         QCoreApplication::processEvents();
         EXPECT_TRUE(errorInView());
         EXPECT_TRUE(barAtTheEnd()) << bar->value() << " of " << bar->maximum();
         form->CancelButtonClick();
     }
+}
+
+// The editor lays out the lines it shows, not the text before a finding: a finding at
+// the end of a long text leaves the lines above the view without a layout, and the
+// finding is selected, shown and changed as in a short text.
+TEST_F(CheckRunTest, FindingFarDownALongTextLaysOutOnlyTheLinesAroundIt)
+{
+    ASSERT_TRUE(form->Settings.EditorVisible);
+    QString body;
+    for (int i = 0; i < 20000; ++i)
+        body += QStringLiteral("Ala ma kota, a kot ma Alę i psa.\n");
+    body += QStringLiteral("Ostatni wiersz z błendem.");
+    check(body);
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_EQ(errorWord(), QStringLiteral("błendem"));
+    QCoreApplication::processEvents();
+    const QTextDocument *document = form->RichEdit1->document();
+    int laidOut = 0;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        laidOut += b.layout() && b.layout()->lineCount() > 0;
+    EXPECT_GT(laidOut, 0);
+    EXPECT_LT(laidOut, 200) << "of " << document->blockCount() << " lines";
+    // The finding is selected in the editor and shown in the box.
+    const int at = static_cast<int>(body.lastIndexOf(QStringLiteral("błendem")));
+    const QTextCursor c = form->RichEdit1->textCursor();
+    EXPECT_EQ(c.selectionStart(), at);
+    EXPECT_EQ(c.selectionEnd(), at + 7);
+    EXPECT_EQ(form->Misspelling->toPlainText(), QStringLiteral("Ostatni wiersz z błendem."));
+    // Change edits the text there and ends the run.
+    ASSERT_GT(form->Variants->count(), 0);
+    ASSERT_EQ(form->Variants->currentItem()->text(), QStringLiteral("błędem"));
+    form->ChangeButtonClick();
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(text().endsWith(QStringLiteral("Alę i psa.\nOstatni wiersz z błędem.")));
+    EXPECT_EQ(text().size(), body.size() - 1);
+}
+
+namespace {
+// The resident memory of this process, in bytes.
+long long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+} // namespace
+
+// Once the window of a large text has closed, the memory its run and its editor used
+// goes back to the system; the editor keeps no copy of the text.
+TEST_F(CheckRunTest, LargeTextsMemoryGoesBackOnceItsWindowHasClosed)
+{
+    constexpr long long MB = 1024 * 1024;
+    check(QStringLiteral("Ala ma błendem."));
+    form->CancelButtonClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(); }, 5000));
+    const long long before = residentBytes();
+    ASSERT_GT(before, 0);
+    {
+        // 4 Mi characters in 100,000 lines, the error at the end.
+        QString text;
+        text.reserve(4 * MB + 64);
+        while (text.size() < 4 * MB)
+            text += QStringLiteral("Zażółć gęślą jaźń, to jest zwykły tekst.\n");
+        text += QStringLiteral("Koniec z błendem.");
+        form->setEditorText(text);
+    }
+    form->WordCount = 2;
+    form->StartCheck();
+    form->waitForSuggestions();
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_EQ(errorWord(), QStringLiteral("błendem"));
+    EXPECT_GT(residentBytes(), before + 16 * MB);
+    form->CancelButtonClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended(); }, 5000));
+    EXPECT_TRUE(form->editorText().isEmpty());
+    auto givenBack = [&] { return residentBytes() < before + 4 * MB; };
+    EXPECT_TRUE(QTest::qWaitFor(givenBack, 5000))
+        << (residentBytes() - before) / MB << " MB more than before the text";
 }

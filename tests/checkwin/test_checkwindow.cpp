@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>

@@ -283,6 +283,29 @@ huge_copy)
     echo "resident: $before MB before, $(rss) MB after the refused copy"
     ;;
 
+large_text)
+    # A text of several megabytes is checked, and once its window has closed the
+    # program's resident memory comes back near what it was before the text.
+    start_checker
+    rss() { awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$pid/status"; }
+    # A small text first, with its suggestions: what stays loaded for every text.
+    copy_text "Ala ma błendem."
+    wait_for 20 logged zorvik "suggestions filled" || fail "no suggestions for the first copy"
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the first window"
+    before=$(rss)
+    yes 'Zażółć gęślą jaźń, to jest zwykły polski tekst do sprawdzenia.' | head -c 6000000 | sed '$d' >"$root/large.txt"
+    echo "Koniec z błendem." >>"$root/large.txt"
+    copy "$root/large.txt"
+    wait_for 60 window_shown || fail "no window for the large text"
+    grown=$(rss)
+    keys Escape
+    wait_for 20 window_gone || fail "Esc did not close the window"
+    given_back() { (($(rss) < before + 12)); }
+    wait_for 10 given_back || fail "$(rss) MB resident after the large text, $before MB before, $grown MB with it"
+    echo "resident: $before MB before, $grown MB with the large text, $(rss) MB after"
+    ;;
+
 screenshots)
     # Not a test: the check window's layouts for the documentation, under a window
     # manager so that they have their frames. ZORVIK_SCREENSHOTS names the folder.
