@@ -173,6 +173,8 @@ void ImagePreparation::report(const QString &name, int outcome, const QString &r
 
 void ImagePreparation::end()
 {
+    qCInfo(lcMonitor, "dictionary images: %d built now, the others up to date or left to Hunspell%s",
+           m_built, m_shared->cancel.load() ? " (stopped)" : "");
     if (m_building) {
         m_building = false;
         emit buildingChanged(false);

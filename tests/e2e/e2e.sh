@@ -149,6 +149,7 @@ builds_images)
     # After the start the program builds the images of the installed dictionaries on a
     # worker thread (Hunspell answers meanwhile); a kill during a build ends it in order;
     # an image found damaged at the next start is built again.
+    unset ZORVIK_IMAGES # the tests' images are up to date: the program's own folder
     images=$HOME/.cache/zorvik
     done_line='zorvik.monitor: dictionary image of [A-Za-z_]*: \(built\|not usable\)'
     start_program first
