@@ -559,6 +559,10 @@ bool ImageIsCurrent(const std::string &dicPath, const std::string &imagePath, bo
         return false;
     usable = old.usable != 0;
     reason = usable ? std::string() : oldReason;
+    // A usable image must also open: one whose tries do not hold together is damaged,
+    // whatever its checksum says, and is built again.
+    if (usable && !Image::open(imagePath, dicPath, affPath))
+        return false;
     if (forms)
         *forms = old.keyCount;
     return true;
