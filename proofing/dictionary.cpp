@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorvik::proofing {
@@ -56,6 +57,19 @@ std::unique_ptr<Image> openImage(const std::string &key, const std::string &dicP
     return image;
 }
 
+// What tells one image file from another without reading it; zeros when there is none.
+std::array<std::int64_t, 4> imageFileStamp(const std::string &imagePath)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(imagePath.c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 } // namespace
 
 std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::uint32_t &error)
@@ -88,6 +102,7 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
     // The image is opened and its checksum read before the lock is taken, so that a
     // slow or hostile file holds up no other thread asking for a dictionary. Two threads
     // loading the same dictionary at once both open it; the second is dropped below.
+    const std::array<std::int64_t, 4> imageSeen = imageFileStamp(ImagePathFor(key));
     std::unique_ptr<Image> image = openImage(key, dicPath, aff);
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(key); it != loaded.end())
@@ -106,6 +121,7 @@ std::shared_ptr<Dictionary> Dictionary::open(const std::string &dicPath, std::ui
     dictionary->m_affPath = aff;
     dictionary->m_imagePath = ImagePathFor(key);
     dictionary->m_image = std::move(image);
+    dictionary->m_imageFileSeen = imageSeen;
     if (!dictionary->load(error))
         return nullptr;
     loaded.emplace(key, dictionary);
@@ -180,6 +196,7 @@ bool Dictionary::hunspellLoaded() const
 void Dictionary::beginLookups()
 {
     bool dropped = false;
+    bool lookForImage = false;
     {
         std::lock_guard lock(m_mutex);
         // A file changed in place under its mapping (cut short: reading a page past its
@@ -189,9 +206,43 @@ void Dictionary::beginLookups()
             m_image.reset();
             dropped = true;
         }
+        lookForImage = !m_image && !dropped && !ImagesDisabled();
     }
     if (dropped)
         tellImageNotUsed(m_imagePath, "changed in place while in use");
+    if (!lookForImage)
+        return;
+    // An image file that appeared or was replaced since the last look is opened (its
+    // checksum read) outside the lock, and answers from the next word on when it is
+    // sound and of the same encoding and word characters as the dictionary loaded.
+    const std::array<std::int64_t, 4> seen = imageFileStamp(m_imagePath);
+    {
+        std::lock_guard lock(m_mutex);
+        if (seen == m_imageFileSeen || m_image)
+            return;
+        m_imageFileSeen = seen;
+    }
+    if (seen == std::array<std::int64_t, 4>{})
+        return;
+    std::string why;
+    bool fault = false;
+    std::unique_ptr<Image> image = Image::open(m_imagePath, m_dicPath, m_affPath, &why, &fault);
+    if (!image) {
+        if (fault)
+            tellImageNotUsed(m_imagePath, why);
+        return;
+    }
+    std::u32string wordChars;
+    std::string encoding = image->encoding().empty() ? "ISO8859-1" : image->encoding();
+    if (isUtf8()) {
+        decodeUtf8(image->wordChars(), wordChars);
+    } else {
+        for (const char ch : image->wordChars())
+            wordChars.push_back(m_charset->toUnicode(static_cast<unsigned char>(ch)));
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_image && encoding == m_encoding && wordChars == m_wordChars)
+        m_image = std::move(image);
 }
 
 bool Dictionary::spell(std::string_view word)

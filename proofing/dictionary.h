@@ -42,7 +42,10 @@ public:
 
     // Called before each run of look-ups (a check or suggestion call): an image whose
     // file was changed in place since it was opened is dropped (one fstat), and Hunspell
-    // answers from then on. A change during the run itself is not seen. Thread-safe.
+    // answers until another file takes its place. Without an image, one stat tells
+    // whether an image file has appeared or been replaced since the last look (built by
+    // the program after its start, or by register): a sound one then answers the later
+    // checks. A change during the run itself is not seen. Thread-safe.
     void beginLookups();
     // Is the word (in the dictionary's encoding) correct? Thread-safe; answers are cached.
     bool spell(std::string_view word);
@@ -66,6 +69,9 @@ private:
     mutable std::mutex m_mutex;
     std::string m_dicPath, m_affPath, m_imagePath;
     std::unique_ptr<Image> m_image;
+    // The image file last tried (device, inode, size, modification time), so that one
+    // that was refused or dropped is not read again until it is replaced.
+    std::array<std::int64_t, 4> m_imageFileSeen{};
     std::unique_ptr<Hunspell> m_hunspell;
     bool m_hunspellFailed = false;
     const ByteCharset *m_charset = nullptr;

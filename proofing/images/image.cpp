@@ -307,22 +307,55 @@ std::unique_ptr<Image> Image::open(const std::string &imagePath, const std::stri
             return fail("unknown encoding");
     }
     image->m_case = std::make_unique<WordCase>(charset);
+    // The table of tries, each within the trie region, in order, at offsets divisible by 8,
+    // with key ids that run on.
+    std::uint64_t count = 0;
+    if (h.trieSize < sizeof count)
+        return fail("damaged");
+    std::memcpy(&count, image->m_data + h.trieOffset, sizeof count);
+    if (count == 0 || count > MaxTrieShards ||
+        (h.trieSize - sizeof count) / sizeof(TrieShard) < count)
+        return fail("damaged");
+    std::uint64_t keys = 0;
+    std::uint64_t end = h.trieOffset + sizeof count + count * sizeof(TrieShard);
     try {
-        image->m_trie = std::make_unique<marisa::Trie>();
-        image->m_trie->map(image->m_data + h.trieOffset, h.trieSize);
         image->m_agent = std::make_unique<marisa::Agent>();
-        if (image->m_trie->num_keys() != h.keyCount)
-            return fail("damaged");
+        for (std::uint64_t i = 0; i < count; ++i) {
+            TrieShard shard{};
+            std::memcpy(&shard, image->m_data + h.trieOffset + sizeof count + i * sizeof shard,
+                        sizeof shard);
+            if (shard.offset < end || shard.offset % 8 != 0 ||
+                !inside(h, shard.offset, shard.size, size) ||
+                shard.offset + shard.size > h.trieOffset + h.trieSize || shard.firstId != keys ||
+                !inside(h, shard.boundOffset, shard.boundSize, size) ||
+                shard.boundSize > MaxTrieBound || (i == 0) != (shard.boundSize == 0))
+                return fail("damaged");
+            if (i > 0) {
+                std::string bound(reinterpret_cast<const char *>(image->m_data + shard.boundOffset),
+                                  shard.boundSize);
+                if (i > 1 && bound <= image->m_bounds.back())
+                    return fail("damaged");
+                image->m_bounds.push_back(std::move(bound));
+            }
+            end = shard.offset + shard.size;
+            auto trie = std::make_unique<marisa::Trie>();
+            trie->map(image->m_data + shard.offset, shard.size);
+            keys += trie->num_keys();
+            image->m_tries.push_back(std::move(trie));
+            image->m_firstIds.push_back(shard.firstId);
+        }
     } catch (const marisa::Exception &) {
         return fail("damaged");
     }
+    if (keys != h.keyCount)
+        return fail("damaged");
     return image;
 }
 
 Image::~Image()
 {
     m_agent.reset();
-    m_trie.reset();
+    m_tries.clear();
     if (m_data)
         ::munmap(const_cast<unsigned char *>(m_data), m_size);
     if (m_fd >= 0)
@@ -349,10 +382,11 @@ int Image::lookup(std::string_view key)
 {
     if (key.empty())
         return 0;
+    const size_t shard = m_bounds.empty() ? 0 : TrieShardOf(m_bounds, key);
     m_agent->set_query(key.data(), key.size());
-    if (!m_trie->lookup(*m_agent))
+    if (!m_tries[shard]->lookup(*m_agent))
         return 0;
-    const std::size_t id = m_agent->key().id();
+    const std::uint64_t id = m_firstIds[shard] + m_agent->key().id();
     const unsigned char bits = m_data[m_header.realOffset + id / 8];
     return (bits >> (id % 8)) & 1u ? 2 : 1;
 }

@@ -7,7 +7,12 @@
 //
 // File layout: ImageHeader, the text fields it points at, one bit per trie key (set:
 // a form of a dictionary word; clear: only a form of a capitalised word Hunspell adds
-// for words in mixed case or capitals, accepted in capitals only), the trie. The header
+// for words in mixed case or capitals, accepted in capitals only), the tries. The forms
+// are split among one or more tries by ranges in byte order, so that no single trie of
+// a large dictionary has to be built in memory at once and forms that share a beginning
+// mostly share a trie: the trie region starts with the count of tries, a TrieShard for
+// each and the bounds they point at; the tries follow, each at an offset divisible by 8;
+// key ids run on from one trie to the next. The header
 // holds an XXH3 checksum of the whole file (taken with the checksum field zero): the
 // trie is mapped and trusted as it is, so an image is used only when the checksum
 // holds, the file is a regular one within MaxImageSize, and both it and its folder
@@ -77,6 +82,36 @@ std::uint64_t ImageChecksum(const ImageHeader &header, const unsigned char *rest
 bool ImageFileChecksum(int fd, const ImageHeader &header, std::uint64_t fileSize,
                        std::uint64_t &sum);
 
+// One trie of an image: where it lies (from the start of the file), its size, the id of
+// its first key among all keys of the image, and its bound: no form of the trie is
+// smaller in byte order, and every form of the trie before it is (the first trie's
+// bound is empty; each later one's is larger than the one before).
+struct TrieShard
+{
+    std::uint64_t offset;
+    std::uint64_t size;
+    std::uint64_t firstId;
+    std::uint64_t boundOffset;
+    std::uint64_t boundSize;
+};
+inline constexpr std::uint64_t MaxTrieShards = 64;
+inline constexpr std::uint64_t MaxTrieBound = 256;
+// Which trie holds a form: the last one whose bound is not larger than the form; `bounds`
+// are the bounds of the tries after the first, in order.
+template <typename Bounds>
+size_t TrieShardOf(const Bounds &bounds, std::string_view form)
+{
+    size_t low = 0, high = bounds.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (std::string_view(bounds[middle]) <= form)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 enum ImageFlag : std::uint32_t
 {
     ImageUtf8 = 1u << 0,
@@ -119,6 +154,7 @@ public:
     // to Hunspell or the dictionary has none.
     const DigitCompounds *digitCompounds() const { return m_compounds.get(); }
     std::uint64_t keyCount() const { return m_header.keyCount; }
+    size_t trieCount() const { return m_tries.size(); }
     size_t mappedSize() const { return m_size; }
     // False when the file was changed in place since it was opened (size or modification
     // time): its pages may be gone (a truncated file gives SIGBUS when one is read) or
@@ -144,7 +180,9 @@ private:
     size_t m_size = 0;
     int m_fd = -1; // kept open for intact()
     std::int64_t m_mtimeNs = 0;
-    std::unique_ptr<marisa::Trie> m_trie;
+    std::vector<std::unique_ptr<marisa::Trie>> m_tries;
+    std::vector<std::uint64_t> m_firstIds;
+    std::vector<std::string> m_bounds; // of the tries after the first
     std::unique_ptr<marisa::Agent> m_agent;
     std::unique_ptr<WordCase> m_case;
     std::string m_encoding;

@@ -14,7 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <malloc.h>
+#include <poll.h>
+#include <random>
+#include <signal.h>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -124,9 +130,14 @@ bool readFile(const std::string &path, std::string &out)
     return true;
 }
 
-// The word forms unmunch expands a dictionary into, one a line.
-bool unmunch(const std::string &dicPath, const std::string &affPath, std::string &out)
+// Runs unmunch on a dictionary and hands each word form it prints to `onForm`, as it
+// comes: the forms are never all held at once. The wait for output wakes up every
+// 100 ms to look at `cancel`; when it is set, unmunch is killed and `cancelled` set.
+bool unmunch(const std::string &dicPath, const std::string &affPath,
+             const std::function<void(std::string_view)> &onForm,
+             const std::atomic<bool> *cancel, bool &cancelled)
 {
+    cancelled = false;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return false;
@@ -145,21 +156,48 @@ bool unmunch(const std::string &dicPath, const std::string &affPath, std::string
         ::_exit(127);
     }
     ::close(pipeFds[1]);
-    out.clear();
-    char buffer[1 << 16];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    std::string pending;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            cancelled = true;
+            ::kill(pid, SIGKILL);
             break;
         }
-        out.append(buffer, static_cast<size_t>(n));
+        pollfd p{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, cancel ? 100 : -1);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t n = ::read(pipeFds[0], buffer.data(), buffer.size());
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        std::string_view chunk(buffer.data(), static_cast<size_t>(n));
+        for (size_t e; (e = chunk.find('\n')) != std::string_view::npos;) {
+            std::string_view line = chunk.substr(0, e);
+            if (!pending.empty()) {
+                pending.append(line);
+                line = pending;
+            }
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (!line.empty())
+                onForm(line);
+            pending.clear();
+            chunk.remove_prefix(e + 1);
+        }
+        pending.append(chunk);
     }
     ::close(pipeFds[0]);
+    if (!cancelled && !pending.empty())
+        onForm(pending);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return !cancelled && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool writeAll(int fd, const void *data, size_t size)
@@ -185,14 +223,42 @@ struct ImageParts
     std::string compound;
     std::string reason;
     std::vector<unsigned char> real;
-    const marisa::Trie *trie = nullptr;
+    const std::vector<std::unique_ptr<marisa::Trie>> *tries = nullptr; // none: not usable
+    std::vector<std::string> bounds; // of the tries after the first
     std::uint64_t keyCount = 0;
     std::uint32_t flags = 0;
 };
 
-// Writes the image to `path` (through a temporary file renamed over it).
-bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const ImageParts &parts)
+// Removes the temporaries `<name>.tmp<pid>` of `path` left by writers that were killed
+// (no process of that id is running).
+void removeStaleTemporaries(const std::string &path)
 {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string_view digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Writes the image to `path` through a temporary file renamed over it; with `unrenamed`,
+// the temporary is left in place and named there, for the caller to rename or remove.
+bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const ImageParts &parts,
+                std::string *unrenamed = nullptr)
+{
+    removeStaleTemporaries(path);
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     // A new file of our own (a leftover of this name is removed first, whatever it is),
     // readable by all and writable by the user alone whatever the umask: the engine uses
@@ -210,7 +276,7 @@ bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const Ima
     ImageHeader h{};
     std::memcpy(h.magic, ImageMagic, sizeof ImageMagic);
     h.version = ImageVersion;
-    h.usable = parts.trie ? 1 : 0;
+    h.usable = parts.tries ? 1 : 0;
     h.dic = dic;
     h.aff = aff;
     h.flags = parts.flags;
@@ -230,21 +296,56 @@ bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const Ima
     body.resize((sizeof h + body.size() + 7) / 8 * 8 - sizeof h, '\0');
     h.trieOffset = sizeof h + body.size();
     bool ok = writeAll(fd, &h, sizeof h) && writeAll(fd, body.data(), body.size());
-    if (ok && parts.trie) {
-        try {
-            parts.trie->write(fd);
-        } catch (const marisa::Exception &) {
-            ok = false;
+    if (ok && parts.tries) {
+        // The table of tries, then each trie at an offset divisible by 8.
+        const std::uint64_t count = parts.tries->size();
+        std::vector<TrieShard> table(count);
+        const off_t tableAt = static_cast<off_t>(h.trieOffset);
+        ok = writeAll(fd, &count, sizeof count) &&
+             writeAll(fd, table.data(), table.size() * sizeof(TrieShard));
+        std::uint64_t boundAt = h.trieOffset + sizeof count + count * sizeof(TrieShard);
+        for (std::uint64_t i = 1; ok && i < count; ++i) {
+            const std::string &bound = parts.bounds[i - 1];
+            table[i].boundOffset = boundAt;
+            table[i].boundSize = bound.size();
+            boundAt += bound.size();
+            ok = writeAll(fd, bound.data(), bound.size());
+        }
+        table[0].boundOffset = h.trieOffset;
+        std::uint64_t firstId = 0;
+        for (std::uint64_t i = 0; ok && i < count; ++i) {
+            const off_t at = ::lseek(fd, 0, SEEK_END);
+            const size_t pad = static_cast<size_t>((8 - at % 8) % 8);
+            ok = at > 0 && writeAll(fd, "\0\0\0\0\0\0\0", pad);
+            const marisa::Trie &trie = *(*parts.tries)[i];
+            table[i].offset = static_cast<std::uint64_t>(at) + pad;
+            table[i].firstId = firstId;
+            firstId += trie.num_keys();
+            try {
+                trie.write(fd);
+            } catch (const marisa::Exception &) {
+                ok = false;
+            }
+            const off_t end = ::lseek(fd, 0, SEEK_END);
+            ok = ok && end > 0;
+            table[i].size = static_cast<std::uint64_t>(end) - table[i].offset;
         }
         const off_t end = ::lseek(fd, 0, SEEK_END);
         h.trieSize = static_cast<std::uint64_t>(end) - h.trieOffset;
-        ok = ok && end > 0;
+        ok = ok && end > 0 &&
+             ::pwrite(fd, table.data(), table.size() * sizeof(TrieShard),
+                      tableAt + static_cast<off_t>(sizeof count)) ==
+                 static_cast<ssize_t>(table.size() * sizeof(TrieShard));
     }
     // The checksum of everything written, in the header.
     const off_t end = ::lseek(fd, 0, SEEK_END);
     ok = ok && end > 0 && ImageFileChecksum(fd, h, static_cast<std::uint64_t>(end), h.checksum) &&
          ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
     ok = ::close(fd) == 0 && ok;
+    if (ok && unrenamed) {
+        *unrenamed = temporary;
+        return true;
+    }
     if (ok)
         ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok)
@@ -343,6 +444,143 @@ DictionaryFeatures AnalyseDictionary(const std::string &affText, const std::stri
     return f;
 }
 
+namespace {
+
+// The capitalised words Hunspell adds for dictionary words in mixed case or in capitals
+// with affixes, accepted in capitals only; not when a dictionary word is written so,
+// and only the first of equal ones. A .dic text with its count line; empty when none.
+std::string hiddenDictionary(std::string_view dicText, const WordCase &wordCase)
+{
+    const std::vector<DicEntry> entries = dicEntries(dicText);
+    std::unordered_set<std::string> roots;
+    for (const DicEntry &entry : entries)
+        roots.insert(entry.word);
+    std::string hiddenDic;
+    size_t hiddenCount = 0;
+    std::unordered_set<std::string> hidden;
+    for (const DicEntry &entry : entries) {
+        const CapType type = wordCase.capType(entry.word);
+        if (type != CapType::HuhCap && type != CapType::HuhInitCap &&
+            !(type == CapType::AllCap && !entry.flags.empty()))
+            continue;
+        std::string title = wordCase.title(entry.word);
+        if (roots.count(title) || !hidden.insert(title).second)
+            continue;
+        for (size_t p = 0; (p = title.find('/', p)) != std::string::npos; p += 2)
+            title.insert(p, "\\");
+        hiddenDic += title + (entry.flags.empty() ? "" : "/" + entry.flags) + "\n";
+        ++hiddenCount;
+    }
+    return hiddenCount == 0 ? std::string() : std::to_string(hiddenCount) + "\n" + hiddenDic;
+}
+
+// The SET and WORDCHARS of an affix file as Hunspell reports them, from the affix file
+// alone: the dictionary's words are loaded only for the comparison, once the trie is
+// built and freed, so that the two never take memory at the same time.
+void affixFields(const std::string &affPath, std::string &encoding, std::string &wordChars)
+{
+    Hunspell affixes(affPath.c_str(), "/dev/null");
+    encoding = affixes.get_dict_encoding();
+    wordChars = affixes.get_wordchars_cpp();
+}
+
+// A fixed number of forms drawn evenly from all those offered (reservoir sampling),
+// deterministic for a seed: the words of the comparison are made from them.
+class FormSample
+{
+public:
+    FormSample(size_t size, std::uint64_t seed) : m_size(std::max<size_t>(size, 1)), m_random(seed)
+    {
+    }
+    void offer(std::string_view form)
+    {
+        ++m_seen;
+        if (m_forms.size() < m_size) {
+            m_forms.emplace_back(form);
+            return;
+        }
+        const std::uint64_t slot = m_random() % m_seen;
+        if (slot < m_size)
+            m_forms[slot].assign(form);
+    }
+    std::vector<std::string_view> forms() const
+    {
+        return std::vector<std::string_view>(m_forms.begin(), m_forms.end());
+    }
+
+private:
+    size_t m_size;
+    std::uint64_t m_seen = 0;
+    std::mt19937_64 m_random;
+    std::vector<std::string> m_forms;
+};
+
+// Word forms one after another, each followed by a new line, in blocks of a few MiB:
+// the forms of a large dictionary take about their own size, with no copy made as the
+// buffer grows.
+class FormBuffer
+{
+public:
+    void add(std::string_view form)
+    {
+        if (m_blocks.empty() || m_blocks.back().size() + form.size() + 1 > m_blocks.back().capacity()) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::max(BlockSize, form.size() + 1));
+        }
+        m_blocks.back().append(form).push_back('\n');
+        ++m_count;
+    }
+    std::uint64_t count() const { return m_count; }
+    // `call(form, index)` for every form, in the order added.
+    template <typename Call>
+    void forEach(Call &&call) const
+    {
+        std::uint64_t index = 0;
+        for (const std::string &block : m_blocks) {
+            for (size_t p = 0; p < block.size();) {
+                const size_t e = block.find('\n', p);
+                call(std::string_view(block).substr(p, e - p), index++);
+                p = e + 1;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t BlockSize = 4u << 20;
+    std::vector<std::string> m_blocks;
+    std::uint64_t m_count = 0;
+};
+
+// Forms drawn for the comparison: enough that the sampled words rarely repeat a form.
+constexpr size_t SampledForms = 1 << 16;
+// Words compared with Hunspell between two looks at the cancel flag.
+constexpr size_t ComparedPerStep = 500;
+
+} // namespace
+
+bool ImageIsCurrent(const std::string &dicPath, const std::string &imagePath, bool &usable,
+                    std::string &reason, std::uint64_t *forms)
+{
+    std::string affPath = dicPath;
+    if (affPath.size() > 4 && affPath.compare(affPath.size() - 4, 4, ".dic") == 0)
+        affPath.resize(affPath.size() - 4);
+    affPath += ".aff";
+    ImageHeader old{};
+    std::string oldReason;
+    if (!Image::readHeader(imagePath, old, oldReason) || old.dic != FileStamp::of(dicPath) ||
+        old.aff != FileStamp::of(affPath))
+        return false;
+    usable = old.usable != 0;
+    reason = usable ? std::string() : oldReason;
+    // A usable image must also open: one whose tries do not hold together is damaged,
+    // whatever its checksum says, and is built again.
+    if (usable && !Image::open(imagePath, dicPath, affPath))
+        return false;
+    if (forms)
+        *forms = old.keyCount;
+    return true;
+}
+
 ImageBuildReport BuildImage(const std::string &dicPath, const std::string &imagePath,
                             const ImageBuildOptions &options)
 {
@@ -367,155 +605,263 @@ ImageBuildReport BuildImage(const std::string &dicPath, const std::string &image
             return finish(ImageBuildReport::Failed, "cannot write " + imagePath);
         return finish(ImageBuildReport::NotUsable, reason);
     };
+    auto stopped = [&] { return options.cancel && options.cancel->load(); };
+    auto tell = [&](ImageBuildProgress::Step step, std::uint64_t done, std::uint64_t total) {
+        if (options.progress)
+            options.progress(ImageBuildProgress{step, done, total});
+    };
+    const ImageBuildReport cancelled = [&] {
+        ImageBuildReport r;
+        r.outcome = ImageBuildReport::Failed;
+        r.reason = "cancelled";
+        return r;
+    }();
 
-    ImageHeader old{};
-    std::string oldReason;
-    if (!options.force && Image::readHeader(imagePath, old, oldReason) && old.dic == dicStamp &&
-        old.aff == affStamp) {
-        report.forms = old.keyCount;
-        return old.usable ? finish(ImageBuildReport::UpToDate)
-                          : finish(ImageBuildReport::NotUsable, oldReason);
+    if (!options.force) {
+        bool usable = false;
+        std::string reason;
+        if (ImageIsCurrent(dicPath, imagePath, usable, reason, &report.forms))
+            return usable ? finish(ImageBuildReport::UpToDate)
+                          : finish(ImageBuildReport::NotUsable, reason);
     }
-    std::string affText, dicText;
-    if (!readFile(affPath, affText) || !readFile(dicPath, dicText))
-        return finish(ImageBuildReport::Failed, "cannot read the dictionary");
-    for (std::string *text : {&affText, &dicText}) {
-        if (text->compare(0, 3, "\xEF\xBB\xBF") == 0) // a UTF-8 byte order mark
-            text->erase(0, 3);
-    }
-    const DictionaryFeatures features = AnalyseDictionary(affText, dicText);
-    if (!features.unmodelled.empty())
-        return notUsable(features.unmodelled);
-
-    Hunspell hunspell(affPath.c_str(), dicPath.c_str());
+    if (stopped())
+        return cancelled;
     ImageParts parts;
-    parts.encoding = hunspell.get_dict_encoding();
-    parts.wordChars = hunspell.get_wordchars_cpp();
-    for (const auto &[from, to] : features.iconv)
-        parts.iconv += from + '\0' + to + '\0';
-    const std::string setName = parts.encoding.empty() ? "ISO8859-1" : parts.encoding;
-    const ByteCharset *charset = nullptr;
-    if (setName == "UTF-8") {
-        parts.flags |= ImageUtf8;
-    } else if (!(charset = ByteCharset::byName(icuNameForDictionaryEncoding(setName)))) {
-        return notUsable("unknown encoding " + setName);
+    std::string hiddenDic;
+    // For a dictionary that compounds words with digits: its texts and the forms made
+    // only of the compounding characters and blanks, all the compound model looks at.
+    std::string compoundAff, compoundDic;
+    std::vector<std::string> compoundFormTexts;
+    {
+        std::string affText, dicText;
+        if (!readFile(affPath, affText) || !readFile(dicPath, dicText))
+            return finish(ImageBuildReport::Failed, "cannot read the dictionary");
+        for (std::string *text : {&affText, &dicText}) {
+            if (text->compare(0, 3, "\xEF\xBB\xBF") == 0) // a UTF-8 byte order mark
+                text->erase(0, 3);
+        }
+        const DictionaryFeatures features = AnalyseDictionary(affText, dicText);
+        if (!features.unmodelled.empty())
+            return notUsable(features.unmodelled);
+        for (const auto &[from, to] : features.iconv)
+            parts.iconv += from + '\0' + to + '\0';
+        parts.compound = features.compoundChars;
+        if (!parts.compound.empty()) {
+            // Kept for the model of the compounds, made once the forms are known.
+            compoundAff = affText;
+            compoundDic = dicText;
+        }
+        affixFields(affPath, parts.encoding, parts.wordChars);
+        const std::string setName = parts.encoding.empty() ? "ISO8859-1" : parts.encoding;
+        const ByteCharset *charset = nullptr;
+        if (setName == "UTF-8") {
+            parts.flags |= ImageUtf8;
+        } else if (!(charset = ByteCharset::byName(icuNameForDictionaryEncoding(setName)))) {
+            return notUsable("unknown encoding " + setName);
+        }
+        hiddenDic = hiddenDictionary(dicText, WordCase(charset));
     }
-    parts.compound = features.compoundChars;
+    const ByteCharset *charset =
+        (parts.flags & ImageUtf8)
+            ? nullptr
+            : ByteCharset::byName(icuNameForDictionaryEncoding(
+                  parts.encoding.empty() ? "ISO8859-1" : parts.encoding));
     const WordCase wordCase(charset);
 
-    // The capitalised words Hunspell adds for dictionary words in mixed case or in
-    // capitals with affixes, accepted in capitals only; not when a dictionary word is
-    // written so, and only the first of equal ones.
-    const std::vector<DicEntry> entries = dicEntries(dicText);
-    std::unordered_set<std::string> roots;
-    for (const DicEntry &entry : entries)
-        roots.insert(entry.word);
-    std::string hiddenDic;
-    size_t hiddenCount = 0;
-    std::unordered_set<std::string> hidden;
-    for (const DicEntry &entry : entries) {
-        const CapType type = wordCase.capType(entry.word);
-        if (type != CapType::HuhCap && type != CapType::HuhInitCap &&
-            !(type == CapType::AllCap && !entry.flags.empty()))
-            continue;
-        std::string title = wordCase.title(entry.word);
-        if (roots.count(title) || !hidden.insert(title).second)
-            continue;
-        for (size_t p = 0; (p = title.find('/', p)) != std::string::npos; p += 2)
-            title.insert(p, "\\");
-        hiddenDic += title + (entry.flags.empty() ? "" : "/" + entry.flags) + "\n";
-        ++hiddenCount;
-    }
-
-    std::string realForms, hiddenForms;
-    if (!unmunch(dicPath, affPath, realForms))
-        return finish(ImageBuildReport::Failed, "unmunch (hunspell-tools) failed or is missing");
-    if (hiddenCount > 0) {
-        char name[] = "/tmp/zorvik-hidden-XXXXXX";
-        const int fd = ::mkstemp(name);
-        const std::string content = std::to_string(hiddenCount) + "\n" + hiddenDic;
-        const bool written = fd >= 0 && writeAll(fd, content.data(), content.size());
-        if (fd >= 0)
-            ::close(fd);
-        const bool expanded = written && unmunch(name, affPath, hiddenForms);
-        ::unlink(name);
-        if (!expanded)
-            return finish(ImageBuildReport::Failed, "unmunch failed on the capitalised words");
-    }
-    std::vector<std::string_view> real, added;
-    for (const std::string_view line : splitLines(realForms)) {
-        if (!line.empty())
-            real.push_back(line);
-    }
-    for (const std::string_view line : splitLines(hiddenForms)) {
-        if (!line.empty())
-            added.push_back(line);
-    }
-    if (real.empty())
-        return notUsable("no word forms");
-    for (const auto *list : {&real, &added}) {
-        for (const std::string_view form : *list) {
-            if (form.back() == '.')
-                return notUsable("forms ending with a full stop");
+    // The forms are kept in a compact buffer as unmunch prints them, the dictionary's
+    // first, then those of the capitalised words; a sample of them is kept for the
+    // comparison. The tries are built one at a time from the forms that fall to them, so
+    // that only one trie's key set and working memory are held at once.
+    FormSample sample(std::max(SampledForms, options.sampleWords), options.seed);
+    FormBuffer forms;
+    std::uint64_t realCount = 0;
+    {
+        bool fullStop = false;
+        auto onForm = [&](std::string_view form) {
+            fullStop = fullStop || form.back() == '.';
             if (form.find('-') != std::string_view::npos)
                 parts.flags |= ImageDashForms;
+            forms.add(form);
+            sample.offer(form);
+            if (!compoundAff.empty() &&
+                form.find_first_not_of(parts.compound + ' ') == std::string_view::npos)
+                compoundFormTexts.emplace_back(form);
+            if (forms.count() % 65536 == 0)
+                tell(ImageBuildProgress::Expanding, forms.count(), 0);
+        };
+        bool wasCancelled = false;
+        if (!unmunch(dicPath, affPath, onForm, options.cancel, wasCancelled))
+            return wasCancelled ? cancelled
+                                : finish(ImageBuildReport::Failed,
+                                         "unmunch (hunspell-tools) failed or is missing");
+        realCount = forms.count();
+        if (!hiddenDic.empty()) {
+            char name[] = "/tmp/zorvik-hidden-XXXXXX";
+            const int fd = ::mkstemp(name);
+            const bool written = fd >= 0 && writeAll(fd, hiddenDic.data(), hiddenDic.size());
+            if (fd >= 0)
+                ::close(fd);
+            hiddenDic = std::string();
+            const bool expandedHidden =
+                written && unmunch(name, affPath, onForm, options.cancel, wasCancelled);
+            ::unlink(name);
+            if (wasCancelled)
+                return cancelled;
+            if (!expandedHidden)
+                return finish(ImageBuildReport::Failed, "unmunch failed on the capitalised words");
+        }
+        tell(ImageBuildProgress::Expanding, forms.count(), forms.count());
+        if (realCount == 0)
+            return notUsable("no word forms");
+        if (fullStop)
+            return notUsable("forms ending with a full stop");
+    }
+    if (stopped())
+        return cancelled;
+    // A trie's build takes about 60 bytes per form beyond the forms themselves: half a
+    // million forms a trie keep it near 30 MiB.
+    const std::uint64_t perTrie = std::max<std::uint64_t>(options.formsPerTrie, 1);
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(MaxTrieShards, (forms.count() + perTrie - 1) / perTrie);
+    // Ranges of about equal numbers of forms: their bounds are the quantiles of the sample
+    // (drawn evenly from all forms), each one larger than the one before.
+    std::vector<std::string> &bounds = parts.bounds;
+    {
+        std::vector<std::string_view> sorted = sample.forms();
+        std::sort(sorted.begin(), sorted.end());
+        for (std::uint64_t k = 1; k < wanted; ++k) {
+            const std::string_view bound = sorted[k * sorted.size() / wanted];
+            if (bound.size() <= MaxTrieBound && (bounds.empty() || bounds.back() < bound))
+                bounds.emplace_back(bound);
         }
     }
-
-    if (!features.compoundChars.empty()) {
-        std::vector<std::string_view> forms(real);
-        forms.insert(forms.end(), added.begin(), added.end());
-        // Compounds the image decides itself when it can do so exactly; else they stay
-        // with Hunspell.
+    // Compounds the image decides itself when it can do so exactly; else they stay with
+    // Hunspell.
+    if (!compoundAff.empty()) {
+        std::vector<std::string_view> compoundForms(compoundFormTexts.begin(),
+                                                    compoundFormTexts.end());
         const std::string compounds = DigitCompounds::model(
-            affText, dicText, features.compoundChars, forms, wordCase);
+            compoundAff, compoundDic, parts.compound, compoundForms, wordCase);
         if (!compounds.empty())
             parts.compound += '\0' + compounds;
+        compoundAff = compoundDic = std::string();
+        compoundFormTexts = {};
     }
-
-    marisa::Trie trie;
+    const std::uint64_t shards = bounds.size() + 1;
+    std::vector<std::unique_ptr<marisa::Trie>> tries;
+    // Per trie, one bit per key id: a form of a dictionary word.
+    std::vector<std::vector<bool>> realIds(shards);
     try {
-        marisa::Keyset keyset;
-        for (const auto *list : {&real, &added}) {
-            for (const std::string_view form : *list)
-                keyset.push_back(form.data(), form.size());
+        for (std::uint64_t s = 0; s < shards; ++s) {
+            if (stopped())
+                return cancelled;
+            tell(ImageBuildProgress::Building, s, shards);
+            {
+                marisa::Keyset keyset;
+                std::vector<bool> real;
+                forms.forEach([&](std::string_view form, std::uint64_t index) {
+                    if (TrieShardOf(bounds, form) != s)
+                        return;
+                    keyset.push_back(form.data(), form.size());
+                    real.push_back(index < realCount);
+                });
+                tries.push_back(std::make_unique<marisa::Trie>());
+                tries.back()->build(keyset);
+                // The build gave every key of the set its id in the trie.
+                realIds[s].assign(tries.back()->num_keys(), false);
+                for (size_t i = 0; i < keyset.size(); ++i) {
+                    if (real[i])
+                        realIds[s][keyset[i].id()] = true;
+                }
+            }
+            // The pages the trie's build freed go back to the system now, before the next
+            // one: otherwise they stay in the heap among the tries kept, and count.
+            ::malloc_trim(0);
         }
-        trie.build(keyset);
     } catch (const marisa::Exception &) {
         return finish(ImageBuildReport::Failed, "the trie could not be built");
     }
-    parts.keyCount = trie.num_keys();
-    parts.real.assign((parts.keyCount + 7) / 8, 0);
-    {
-        marisa::Agent agent;
-        for (const std::string_view form : real) {
-            agent.set_query(form.data(), form.size());
-            if (trie.lookup(agent))
-                parts.real[agent.key().id() / 8] |=
-                    static_cast<unsigned char>(1u << (agent.key().id() % 8));
-        }
+    forms = FormBuffer();
+    ::malloc_trim(0);
+    std::uint64_t firstId = 0;
+    for (std::uint64_t s = 0; s < shards; ++s) {
+        parts.keyCount += tries[s]->num_keys();
     }
-    parts.trie = &trie;
+    parts.real.assign((parts.keyCount + 7) / 8, 0);
+    for (std::uint64_t s = 0; s < shards; ++s) {
+        for (std::uint64_t id = 0; id < realIds[s].size(); ++id) {
+            if (!realIds[s][id])
+                continue;
+            const std::uint64_t bit = firstId + id;
+            parts.real[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
+        }
+        realIds[s] = {};
+        firstId += tries[s]->num_keys();
+    }
+    if (stopped())
+        return cancelled;
+    parts.tries = &tries;
     report.forms = parts.keyCount;
-    if (!writeImage(imagePath, dicStamp, affStamp, parts))
+    // Written beside the image and renamed into place only once proven, so that an image
+    // in place has always passed the comparison.
+    std::string written;
+    if (!writeImage(imagePath, dicStamp, affStamp, parts, &written))
         return finish(ImageBuildReport::Failed, "cannot write " + imagePath);
+    tries.clear();
+    tries.shrink_to_fit();
+    auto dropWritten = [&] { ::unlink(written.c_str()); };
 
     // The proof: the image answers as Hunspell on words around the dictionary's forms.
     std::string why;
-    std::unique_ptr<Image> image = Image::open(imagePath, dicPath, affPath, &why);
-    if (!image)
+    std::unique_ptr<Image> image = Image::open(written, dicPath, affPath, &why);
+    if (!image) {
+        dropWritten();
         return notUsable("the written image does not open: " + why);
-    real.insert(real.end(), added.begin(), added.end());
-    std::vector<std::string> sample =
-        SampleWords(real, wordCase, options.sampleWords, options.seed);
-    for (std::string &word : EdgeWords(*image, real, wordCase, options.sampleWords / 4, options.seed))
-        sample.push_back(std::move(word));
-    const Comparison comparison = CompareWithHunspell(*image, hunspell, sample);
+    }
+    std::vector<std::string> words =
+        SampleWords(sample.forms(), wordCase, options.sampleWords, options.seed);
+    for (std::string &word :
+         EdgeWords(*image, sample.forms(), wordCase, options.sampleWords / 4, options.seed))
+        words.push_back(std::move(word));
+    sample = FormSample(1, 0);
+    if (stopped()) {
+        dropWritten();
+        return cancelled;
+    }
+    Hunspell hunspell(affPath.c_str(), dicPath.c_str());
+    Comparison comparison;
+    for (size_t at = 0; at < words.size(); at += ComparedPerStep) {
+        if (stopped()) {
+            image.reset();
+            dropWritten();
+            return cancelled;
+        }
+        tell(ImageBuildProgress::Comparing, at, words.size());
+        const std::vector<std::string> step(
+            words.begin() + static_cast<long>(at),
+            words.begin() + static_cast<long>(std::min(words.size(), at + ComparedPerStep)));
+        Comparison part = CompareWithHunspell(*image, hunspell, step);
+        comparison.compared += part.compared;
+        comparison.asked += part.asked;
+        comparison.accepted += part.accepted;
+        comparison.differences += part.differences;
+        for (std::string &example : part.examples) {
+            if (comparison.examples.size() < 5)
+                comparison.examples.push_back(std::move(example));
+        }
+    }
+    tell(ImageBuildProgress::Comparing, words.size(), words.size());
     report.compared = comparison.compared;
     report.asked = comparison.asked;
     image.reset();
-    if (comparison.differences > 0)
+    if (comparison.differences > 0) {
+        dropWritten();
         return notUsable("differs from Hunspell on " + comparison.examples.front());
+    }
+    if (std::rename(written.c_str(), imagePath.c_str()) != 0) {
+        dropWritten();
+        return finish(ImageBuildReport::Failed, "cannot write " + imagePath);
+    }
     return finish(ImageBuildReport::Built);
 }
 

@@ -6,6 +6,7 @@
 #include "checkwin/checkwindow.h"
 #include "config/confighost.h"
 #include "monitor/dictionarypreload.h"
+#include "monitor/imagepreparation.h"
 #include "monitor/traymenu.h"
 
 #include <QLoggingCategory>
@@ -159,6 +160,12 @@ public:
     // at once and after every change of the language (the resident program).
     void preloadDictionaries();
     DictionaryPreload *dictionaryPreload() const { return m_preload.get(); }
+    // The images of `tasks` that are missing, stale or damaged are built on a worker
+    // thread from now on; while one is built the tray hint says so.
+    void prepareDictionaryImages(std::vector<proofing::TImageTask> tasks);
+    ImagePreparation *imagePreparation() const { return m_images.get(); }
+    // The program is ending: a build under way stops.
+    void stopImagePreparation();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -185,6 +192,7 @@ private:
     void placeAtMouse();
 
     std::unique_ptr<DictionaryPreload> m_preload;
+    std::unique_ptr<ImagePreparation> m_images;
     platform::Clipboard *m_clipboard = nullptr;
     // The stamp of the clipboard content the run took; none for a text from elsewhere.
     std::optional<quint64> m_takenStamp;

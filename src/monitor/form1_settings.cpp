@@ -2,6 +2,8 @@
 // the record to the window.
 #include "form1.h"
 
+#include <algorithm>
+
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "platform/messagebox.h"
@@ -141,6 +143,26 @@ void TForm1::preloadDictionaries()
     if (!m_preload)
         m_preload = std::make_unique<DictionaryPreload>();
     preloadChosenLanguage();
+}
+
+void TForm1::prepareDictionaryImages(std::vector<proofing::TImageTask> tasks)
+{
+    if (m_images)
+        return;
+    // The chosen language's image first: the next text is checked in it.
+    std::stable_partition(tasks.begin(), tasks.end(), [this](const proofing::TImageTask &t) {
+        return t.language == defaultLanguageId();
+    });
+    m_images = std::make_unique<ImagePreparation>();
+    connect(m_images.get(), &ImagePreparation::buildingChanged, this,
+            [this] { showWatchState(); });
+    m_images->start(std::move(tasks));
+}
+
+void TForm1::stopImagePreparation()
+{
+    if (m_images)
+        m_images->cancel();
 }
 
 void TForm1::preloadChosenLanguage()

@@ -31,6 +31,8 @@ namespace {
 const QString Active = QStringLiteral("Zorvik - Status: Aktywny");
 const QString Inactive = QStringLiteral("Zorvik - Status: Nieaktywny");
 const QString NotWatching = QStringLiteral("Zorvik - Status: Schowek nie jest śledzony");
+// A second line while a dictionary image is built after the start.
+const QString PreparingDictionary = QStringLiteral("Przygotowywanie słownika …");
 
 constexpr int MarginWidth = 25;
 constexpr int MarginBands = 32;
@@ -245,6 +247,10 @@ void TForm1::showWatchState()
         IconAnimation->setAnimated(!Settings.NoTrayAnimation);
         TrayIcon->setToolTip(Active);
     }
+    // The watching state stays first: it says whether copies are checked at all; the
+    // image under way only makes the first checks slower.
+    if (m_images && m_images->building())
+        TrayIcon->setToolTip(TrayIcon->toolTip() + u'\n' + PreparingDictionary);
     qCDebug(lcMonitor, "tray hint: %s", qUtf8Printable(TrayIcon->toolTip()));
 }
 

@@ -14,7 +14,10 @@
 #include "platform/singleinstance.h"
 #include "platform/terminationsignals.h"
 
+#include "registration/dictionaryimages.h"
 #include "registration/registration.h"
+
+#include "imagepaths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,8 +31,9 @@
 namespace zorvik {
 namespace {
 // Dictionaries installed since the last start become languages of the program, as
-// `zorvik-proofing register` would make them; what is registered already stays.
-void registerInstalledDictionaries()
+// `zorvik-proofing register` would make them; what is registered already stays. Returns
+// the images to keep up to date.
+std::vector<proofing::TImageTask> registerInstalledDictionaries()
 {
     QElapsedTimer timer;
     timer.start();
@@ -42,6 +46,9 @@ void registerInstalledDictionaries()
         report.count(proofing::TRegistration::Registered),
         report.count(proofing::TRegistration::Unchanged),
         report.count(proofing::TRegistration::KeptOther), static_cast<long long>(timer.elapsed()));
+    if (proofing::ImagesDisabled())
+        return {};
+    return proofing::ImageTasks(report);
 }
 
 // Qt ends a program whose display cannot be opened with qFatal, that is SIGABRT and a
@@ -140,7 +147,7 @@ int RunProgram(int argc, char **argv)
                   qUtf8Printable(platform::SingleInstanceLock::lockFilePath(
                       QString::fromUtf16(RunningMarkerName))));
 
-    registerInstalledDictionaries();
+    std::vector<proofing::TImageTask> images = registerInstalledDictionaries();
 
     // The application: title, help file, icon. The form only hides on close, so
     // closing windows never ends the program.
@@ -181,12 +188,16 @@ int RunProgram(int argc, char **argv)
     tellClipboardLimits(*form->clipboard(), session, informacja);
     form->TrayHostTimer->start(); // a desktop without a tray is told so, once
     form->preloadDictionaries(); // the first text is checked as fast as the next ones
+    // Images missing, stale or damaged are built in the background; meanwhile Hunspell
+    // answers.
+    form->prepareDictionaryImages(std::move(images));
     // The very first start opens the configuration dialog, as soon as the message loop
     // runs: nothing is checked until a language is offered there and chosen.
     if (form->Settings.RunCount == 1)
         QTimer::singleShot(0, form.get(), &TForm1::OpenFirstStartDialog);
     qCInfo(lcMonitor, "resident, hidden (start %u)", form->Settings.RunCount);
     const int rc = app.exec();
+    form->stopImagePreparation(); // the end does not wait for a build
     form->FormDestroy(); // SaveConf, its failure logged
     const bool saved = !form->recordUnsaved();
     form.reset();

@@ -145,6 +145,33 @@ registers_dictionaries)
         fail "the start did not say what it registered"
     ;;
 
+builds_images)
+    # After the start the program builds the images of the installed dictionaries on a
+    # worker thread (Hunspell answers meanwhile); a kill during a build ends it in order;
+    # an image found damaged at the next start is built again.
+    unset ZORVIK_IMAGES # the tests' images are up to date: the program's own folder
+    images=$HOME/.cache/zorvik
+    done_line='zorvik.monitor: dictionary image of [A-Za-z_]*: \(built\|not usable\)'
+    start_program first
+    pid=$started
+    wait_for 30 is_resident first || fail "the program did not come up"
+    wait_for 170 grep -q "$done_line" "$root/first.log" || fail "no image was built"
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "SIGTERM did not end the program during the builds"
+    [ "$(status_of "$pid")" = 0 ] || fail "the program did not end in order"
+    name=$(grep -o "$done_line" "$root/first.log" | head -n1 | sed 's/.* of \([A-Za-z_]*\):.*/\1/')
+    image=$(ls "$images/$name"-*.zimg) || fail "no image file of $name"
+    size=$(stat -c %s "$image")
+    printf '\x5a' | dd of="$image" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+    start_program second
+    pid=$started
+    wait_for 30 is_resident second || fail "the second start did not come up"
+    wait_for 170 grep -q "zorvik.monitor: dictionary image of $name: \(built\|not usable\)" \
+        "$root/second.log" || fail "the damaged image of $name was not built again"
+    kill -TERM "$pid"
+    wait_for 20 has_exited "$pid" || fail "SIGTERM did not end the second start"
+    ;;
+
 about_content)
     # Same size, other content, changed once the start test has passed it (the content
     # test runs 10 s after the start): the content test of the 10-second timer ends the

@@ -16,6 +16,7 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstddef>
@@ -190,6 +191,37 @@ TEST_F(ImagesTest, AnswersAsHunspellOnEveryModelledCase)
     EXPECT_EQ(c.differences, 0u) << (c.examples.empty() ? "" : c.examples.front());
     EXPECT_GT(c.accepted, 1000u);
     EXPECT_LT(c.asked, c.compared / 5);
+}
+
+// The forms split among several tries answer exactly as in one: every form and the words
+// around them, and the capitalised-only forms.
+TEST_F(ImagesTest, FormsSplitAmongTriesAnswerAsOneTrie)
+{
+    const std::string dic = writeDictionary("sp", FixtureAff, FixtureDic);
+    ImageBuildOptions split;
+    split.formsPerTrie = 3;
+    ASSERT_EQ(BuildImage(dic, path("one.zimg")).outcome, ImageBuildReport::Built);
+    ASSERT_EQ(BuildImage(dic, path("split.zimg"), split).outcome, ImageBuildReport::Built);
+    std::unique_ptr<Image> one = Image::open(path("one.zimg"), dic, path("sp.aff"));
+    std::unique_ptr<Image> several = Image::open(path("split.zimg"), dic, path("sp.aff"));
+    ASSERT_TRUE(one && several);
+    EXPECT_EQ(one->trieCount(), 1u);
+    EXPECT_GT(several->trieCount(), 3u);
+    EXPECT_EQ(several->keyCount(), one->keyCount());
+    const std::vector<std::string> owned = {"kot",      "koty",       "pies",       "niepiesy",
+                                            "cities",   "McDonald's", "MCDONALD'S", "NATO's",
+                                            "Kraków",   "ŁÓDŹ",       "d'Artagnan", "rock'n'roll"};
+    const std::vector<std::string_view> forms(owned.begin(), owned.end());
+    std::vector<std::string> words = SampleWords(forms, WordCase(nullptr), 3000, 5);
+    words.insert(words.end(), owned.begin(), owned.end());
+    size_t yes = 0;
+    for (const std::string &word : words) {
+        EXPECT_EQ(several->spell(word), one->spell(word)) << word;
+        yes += one->spell(word) == Image::Answer::Yes;
+    }
+    EXPECT_GT(yes, 500u);
+    Hunspell hunspell(path("sp.aff").c_str(), dic.c_str());
+    EXPECT_EQ(CompareWithHunspell(*several, hunspell, words).differences, 0u);
 }
 
 // The resident size of the process's mapping of `file` (kB, /proc/self/smaps); -1 when
@@ -687,6 +719,133 @@ TEST_F(ImagesTest, ImageCutInPlaceIsDroppedWithoutSigbus)
     EXPECT_EQ(told, "zorvik.proofing: dictionary image " + image +
                         " not used (changed in place while in use); Hunspell answers until "
                         "`zorvik-proofing register` builds it again\n");
+}
+
+// An image built while the dictionary is open (the program builds them after its start)
+// answers the checks from the next run of look-ups on; a damaged one put in its place
+// is refused, told once, and the next build replaces it.
+TEST_F(ImagesTest, ImageBuiltAfterTheDictionaryOpenedAnswersLaterChecks)
+{
+    ASSERT_EQ(::setenv("ZORVIK_IMAGES", path("later").c_str(), 1), 0);
+    ASSERT_EQ(::mkdir(path("later").c_str(), 0700), 0);
+    const std::string dic = writeDictionary("lt", FixtureAff, FixtureDic);
+    const std::string image = ImagePathFor(canonicalPath(dic));
+    std::uint32_t error = 0;
+    const std::shared_ptr<Dictionary> dictionary = Dictionary::open(dic, error);
+    ASSERT_TRUE(dictionary);
+    EXPECT_FALSE(dictionary->usesImage());
+    EXPECT_TRUE(dictionary->spell("koty"));
+
+    // Damaged: the checksum fails; Hunspell goes on answering, the fault is told once.
+    ASSERT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::Built);
+    std::string bytes;
+    {
+        std::ifstream in(image, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 200u);
+    bytes[bytes.size() - 100] ^= 0x20;
+    const std::string damaged = image + ".new";
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << bytes;
+    }
+    ASSERT_EQ(::chmod(damaged.c_str(), 0644), 0);
+    ASSERT_EQ(::rename(damaged.c_str(), image.c_str()), 0);
+    testing::internal::CaptureStderr();
+    dictionary->beginLookups();
+    dictionary->beginLookups();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(dictionary->usesImage());
+    EXPECT_NE(told.find("not used (damaged"), std::string::npos) << told;
+    EXPECT_EQ(told.find("not used", told.find("not used") + 1), std::string::npos) << told;
+    EXPECT_TRUE(dictionary->spell("niepiesy"));
+
+    // The next build (not forced) finds the image damaged and builds it again; the
+    // dictionary takes it up at its next run of look-ups.
+    EXPECT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::Built);
+    EXPECT_EQ(BuildImage(dic, image).outcome, ImageBuildReport::UpToDate);
+    dictionary->beginLookups();
+    ::unsetenv("ZORVIK_IMAGES");
+    EXPECT_TRUE(dictionary->usesImage());
+    EXPECT_TRUE(dictionary->spell("KOTY"));
+    EXPECT_FALSE(dictionary->spell("kotx"));
+    EXPECT_TRUE(dictionary->spell("McDonald's"));
+}
+
+// A build asked to stop at each of its steps ends as cancelled and leaves what was in
+// the image's place, and no file of its own, behind.
+TEST_F(ImagesTest, CancelledBuildLeavesTheImageAsItWas)
+{
+    const std::string dic = writeDictionary("cn", FixtureAff, FixtureDic);
+    for (const auto step : {ImageBuildProgress::Expanding, ImageBuildProgress::Building,
+                            ImageBuildProgress::Comparing}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        const std::string folder = path("cancel" + std::to_string(static_cast<int>(step)));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string image = folder + "/cn.zimg";
+        std::ofstream(image, std::ios::binary) << "an older file";
+        std::atomic<bool> cancel{false};
+        std::vector<ImageBuildProgress::Step> seen;
+        ImageBuildOptions options;
+        options.cancel = &cancel;
+        options.progress = [&](const ImageBuildProgress &p) {
+            if (seen.empty() || seen.back() != p.step)
+                seen.push_back(p.step);
+            if (p.step == step)
+                cancel = true;
+        };
+        const ImageBuildReport report = BuildImage(dic, image, options);
+        EXPECT_EQ(report.outcome, ImageBuildReport::Failed);
+        EXPECT_EQ(report.reason, "cancelled");
+        EXPECT_EQ(seen.back(), step);
+        std::ifstream in(image, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an older file");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+    // Not stopped: every step is told, in order, and the comparison counts to its end.
+    std::vector<ImageBuildProgress> told;
+    ImageBuildOptions options;
+    options.progress = [&](const ImageBuildProgress &p) { told.push_back(p); };
+    ASSERT_EQ(BuildImage(dic, path("cn.zimg"), options).outcome, ImageBuildReport::Built);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().step, ImageBuildProgress::Expanding);
+    EXPECT_EQ(told.back().step, ImageBuildProgress::Comparing);
+    EXPECT_EQ(told.back().done, options.sampleWords);
+    EXPECT_EQ(told.back().total, options.sampleWords);
+}
+
+// unmunch that prints forms and then never ends: the cancel flag ends the build, and
+// unmunch with it, within the wait below.
+TEST_F(ImagesTest, CancelStopsAnExpansionThatNeverEnds)
+{
+    ASSERT_EQ(::mkdir(path("bin").c_str(), 0700), 0);
+    {
+        std::ofstream script(path("bin/unmunch"));
+        script << "#!/bin/sh\nyes kot | head -n 70000\nexec tail -f /dev/null\n";
+    }
+    ASSERT_EQ(::chmod(path("bin/unmunch").c_str(), 0755), 0);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_EQ(::setenv("PATH", (path("bin") + ":" + oldPath).c_str(), 1), 0);
+    const std::string dic = writeDictionary("nv", FixtureAff, FixtureDic);
+    std::atomic<bool> cancel{false};
+    ImageBuildOptions options;
+    options.cancel = &cancel;
+    // Told after 65536 forms, while unmunch is still running.
+    options.progress = [&](const ImageBuildProgress &) { cancel = true; };
+    auto build = std::async(std::launch::async,
+                            [&] { return BuildImage(dic, path("nv.zimg"), options); });
+    const bool ended = build.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    ::setenv("PATH", oldPath.c_str(), 1);
+    if (!ended) {
+        ADD_FAILURE() << "the build did not stop";
+        std::_Exit(1); // the thread cannot be joined
+    }
+    const ImageBuildReport report = build.get();
+    EXPECT_EQ(report.reason, "cancelled");
+    EXPECT_FALSE(std::filesystem::exists(path("nv.zimg")));
 }
 
 } // namespace

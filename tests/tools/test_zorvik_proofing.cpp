@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,49 @@ TEST_F(ZorvikProofingTest, GivenFoldersComeFirstAndBrokenDictionariesAreSkipped)
     EXPECT_TRUE(r.out.contains(
         QStringLiteral("/usr/share/hunspell/pl_PL.dic: its language already has a dictionary")))
         << r.out.toStdString();
+}
+
+// On a terminal (script(1) gives it one) the line of an image shows the build's steps,
+// redrawn in place, before its result; in a pipe only the result follows the name.
+TEST_F(ZorvikProofingTest, TerminalShowsTheBuildsSteps)
+{
+    const QString engine = makeFile(QStringLiteral("engine.so"));
+    const QString dicts = dir.filePath(QStringLiteral("dicts"));
+    ASSERT_TRUE(QDir().mkpath(dicts));
+    {
+        QFile aff(dicts + QStringLiteral("/pl_PL.aff")), dic(dicts + QStringLiteral("/pl_PL.dic"));
+        ASSERT_TRUE(aff.open(QIODevice::WriteOnly) && dic.open(QIODevice::WriteOnly));
+        aff.write("SET UTF-8\nSFX S Y 1\nSFX S 0 y .\n");
+        dic.write("2\nkot/S\npies/S\n");
+    }
+    const QByteArray sharedImages = qgetenv("ZORVIK_IMAGES");
+    qputenv("ZORVIK_IMAGES", QFile::encodeName(dir.filePath(QStringLiteral("images"))));
+    const QStringList args = {QStringLiteral("register"), QStringLiteral("--force"),
+                              QStringLiteral("--dir"), dicts, QStringLiteral("--engine"), engine};
+    const ToolRun piped = run(args);
+    QStringList quoted = {tool};
+    quoted << args;
+    for (QString &a : quoted)
+        a = u'\'' + a + u'\'';
+    const ToolRun terminal = run({QStringLiteral("-qec"), quoted.join(u' '), QStringLiteral("/dev/null")},
+                                 QStringLiteral("script"));
+    qputenv("ZORVIK_IMAGES", sharedImages);
+    ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    ASSERT_EQ(terminal.exitCode, 0) << terminal.err.toStdString();
+
+    const QString line = QStringLiteral("pl_PL image: ");
+    const QString redraw = QStringLiteral("\r\x1b[K") + line;
+    EXPECT_FALSE(piped.out.contains(u'\r')) << piped.out.toStdString();
+    EXPECT_TRUE(piped.out.contains(QRegularExpression(
+        QRegularExpression::escape(line) + QStringLiteral("/\\S+\\.zimg \\(built: \\d+ forms"))))
+        << piped.out.toStdString();
+    for (const QString &step : {QStringLiteral("expanding the word forms ("),
+                                QStringLiteral("building the tries (1 of 1)"),
+                                QStringLiteral("comparing with Hunspell (100%)")})
+        EXPECT_TRUE(terminal.out.contains(redraw + step)) << terminal.out.toStdString();
+    EXPECT_TRUE(terminal.out.contains(QRegularExpression(
+        QRegularExpression::escape(redraw) + QStringLiteral("/\\S+\\.zimg \\(built: \\d+ forms"))))
+        << terminal.out.toStdString();
 }
 
 TEST_F(ZorvikProofingTest, KeepsWhatOthersRegisteredAndUpdatesItsOwn)

@@ -1,6 +1,7 @@
 // zorvik-proofing: registers the installed Hunspell dictionaries as the proofing
 // tools of the languages they serve, and lists what is registered.
 
+#include "registration/dictionaryimages.h"
 #include "registration/registration.h"
 
 #include "image.h"
@@ -20,7 +21,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +48,7 @@ const char *const UsageText =
     "          and whether both files exist.\n"
     "\n"
     "The registry is $XDG_CONFIG_HOME/zorvik/registry.reg. The program zorvik registers\n"
-    "newly installed dictionaries itself at every start.\n";
+    "newly installed dictionaries itself at every start, and builds the images they lack.\n";
 
 QTextStream &out()
 {
@@ -69,68 +69,81 @@ bool isFile(const QString &path)
     return !path.isEmpty() && info.exists() && !info.isDir();
 }
 
-// The image folder, made when missing, writable by the user alone: the engine uses no
-// image from a folder that others may write. A folder of the user's own that others may
-// write is closed to them; one of another user is left alone, and no image is built.
-bool prepareImageFolder(const QString &folder)
+// On a terminal, the line "NAME image: " shows where a build is, redrawn in place; the
+// result then takes the line's place. Elsewhere (a pipe, a file) only the result is
+// written after it, as scripts read it.
+class ProgressLine
 {
-    const QByteArray path = QFile::encodeName(folder);
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)) {
-        out() << "images: cannot create " << folder << '\n';
-        return false;
-    }
-    struct stat st
+public:
+    explicit ProgressLine(const QString &name)
+        : m_prefix(name + QStringLiteral(" image: ")), m_terminal(::isatty(STDOUT_FILENO) == 1)
     {
-    };
-    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        out() << "images: " << folder << " is not a folder\n";
-        return false;
+        out() << m_prefix;
+        out().flush();
     }
-    if (st.st_uid != ::geteuid()) {
-        out() << "images: " << folder << " belongs to another user; no image built\n";
-        return false;
-    }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        if (::chmod(path.constData(), st.st_mode & 07755) != 0) {
-            out() << "images: " << folder
-                  << " can be written by others and cannot be changed; no image built\n";
-            return false;
+    void show(const proofing::ImageBuildProgress &p)
+    {
+        if (!m_terminal)
+            return;
+        QString text;
+        switch (p.step) {
+        case proofing::ImageBuildProgress::Expanding:
+            text = QStringLiteral("expanding the word forms (%1)").arg(p.done);
+            break;
+        case proofing::ImageBuildProgress::Building:
+            text = QStringLiteral("building the tries (%1 of %2)").arg(p.done + 1).arg(p.total);
+            break;
+        case proofing::ImageBuildProgress::Comparing:
+            text = QStringLiteral("comparing with Hunspell (%1%)")
+                       .arg(p.total ? p.done * 100 / p.total : 100);
+            break;
         }
-        out() << "images: " << folder << " was writable by others; now by its owner only\n";
+        if (text == m_shown)
+            return;
+        m_shown = text;
+        out() << "\r\033[K" << m_prefix << text;
+        out().flush();
     }
-    return true;
-}
+    // Ready for the result after "NAME image: ".
+    void end()
+    {
+        if (m_terminal && !m_shown.isEmpty())
+            out() << "\r\033[K" << m_prefix;
+    }
+
+private:
+    QString m_prefix;
+    bool m_terminal;
+    QString m_shown;
+};
 
 // Compiles the image of every dictionary registered for a language (once per file).
 void compileImages(const proofing::TRegistrationReport &report, bool force)
 {
     const QString folder = QString::fromStdString(proofing::ImageFolder());
-    if (!prepareImageFolder(folder))
+    QString message;
+    const bool ready = proofing::PrepareImageFolder(folder, message);
+    if (!message.isEmpty())
+        out() << "images: " << message << '\n';
+    if (!ready)
         return;
-    proofing::ImageBuildOptions options;
-    options.force = force;
-    std::set<QString> done;
-    for (const proofing::TRegistration &r : report.languages) {
-        if (r.outcome == proofing::TRegistration::KeptOther ||
-            r.outcome == proofing::TRegistration::Failed)
-            continue;
-        const QString dic = QFileInfo(r.dictionary.path).canonicalFilePath();
-        if (dic.isEmpty() || !done.insert(dic).second)
-            continue;
-        out() << r.dictionary.name << " image: ";
-        out().flush();
-        const std::string image = proofing::ImagePathFor(dic.toStdString());
+    for (const proofing::TImageTask &task : proofing::ImageTasks(report)) {
+        ProgressLine line(task.name);
+        proofing::ImageBuildOptions options;
+        options.force = force;
+        options.progress = [&line](const proofing::ImageBuildProgress &p) { line.show(p); };
         const proofing::ImageBuildReport built =
-            proofing::BuildImage(dic.toStdString(), image, options);
+            proofing::BuildImage(task.dictionary, task.image, options);
+        line.end();
+        const QString image = QString::fromStdString(task.image);
         switch (built.outcome) {
         case proofing::ImageBuildReport::Built:
-            out() << QString::fromStdString(image) << " (built: " << built.forms << " forms, "
+            out() << image << " (built: " << built.forms << " forms, "
                   << QString::number(built.seconds, 'f', 1) << " s, " << built.compared
                   << " words compared with Hunspell)\n";
             break;
         case proofing::ImageBuildReport::UpToDate:
-            out() << QString::fromStdString(image) << " (up to date)\n";
+            out() << image << " (up to date)\n";
             break;
         case proofing::ImageBuildReport::NotUsable:
             out() << "not used, spell checks by Hunspell: " << QString::fromStdString(built.reason)
