@@ -25,6 +25,9 @@ if [ -z "$scratch_base" ]; then
 fi
 scratch=$(mktemp -d "$scratch_base/zorvik-fuzz-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+# UBSan only prints a report and goes on unless told to stop: an input that reaches
+# undefined behaviour must end the run and be kept like any other fault.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 status=0
 for target in "${targets[@]}"; do
     corpus=$build/fuzz/corpus/$target

@@ -263,7 +263,7 @@ silent_owner)
     took=$((($(date +%s%N) - started_at) / 1000000))
     echo "SIGTERM while a read waited: ended after $took ms"
     [ "$(data_requests silent3)" = 1 ] || fail "the program ended after $(data_requests silent3) requests to the owner"
-    ((took < 3000)) || fail "SIGTERM took $took ms"
+    ((took < 3000 * ${ZORVIK_TEST_TIME_SCALE:-1})) || fail "SIGTERM took $took ms"
     ;;
 
 huge_copy)

@@ -22,8 +22,9 @@ fail() {
 }
 
 # Polls a condition until it holds or the time is up; the pause is the polling step.
+# The time is multiplied by ZORVIK_TEST_TIME_SCALE (set for a sanitized build).
 wait_for() {
-    local seconds=$1
+    local seconds=$(($1 * ${ZORVIK_TEST_TIME_SCALE:-1}))
     shift
     local deadline=$((SECONDS + seconds))
     until "$@"; do

@@ -79,7 +79,8 @@ int main(int argc, char **argv)
             ::setrlimit(RLIMIT_NOFILE, &limit);
         }
         const int n = args.at(1).toInt();
-        QObject::connect(&control, &DataControl::selectionChanged, [&] {
+        // n by value: the handler runs from the event loop, after this block.
+        QObject::connect(&control, &DataControl::selectionChanged, [&, n] {
             if (!unread.empty() ||
                 !control.selectionTypes().contains("application/x-zorvik-owner"))
                 return;

@@ -61,6 +61,7 @@ std::vector<unsigned char> readFile(const std::string &path)
 struct Fixture
 {
     std::string folder, dic, aff, image;
+    int imageFd = -1; // the input file, open for writing
     std::vector<unsigned char> built;
     std::unique_ptr<Image> reference; // the built image, for its answers
 };
@@ -96,12 +97,31 @@ const Fixture &fixture()
         if (!x.reference)
             fail("the built image does not open");
         x.image = x.folder + "/input.zimg";
+        x.imageFd = ::open(x.image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (x.imageFd < 0)
+            fail("cannot make the input file");
         return x;
     }();
     return f;
 }
 
+// The input file made to hold `bytes` exactly, written in place.
+void rewrite(const Fixture &fx, const std::vector<unsigned char> &bytes)
+{
+    if (::pwrite(fx.imageFd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+        ::ftruncate(fx.imageFd, static_cast<off_t>(bytes.size())) != 0)
+        fail("cannot write the input file");
+}
+
 } // namespace
+
+// An input's allocations are a few KiB, all freed before it ends: a quarantine of 16 MiB
+// still holds thousands of inputs' frees, where the default 256 MiB makes nearly every
+// allocation touch a fresh page (a third of the time went to page faults).
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -111,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const unsigned mode = data[0];
     const size_t edits = data[1] % 33;
     size_t at = 2;
-    std::vector<unsigned char> bytes = fx.built;
+    // One buffer and one open file for every input: a fresh allocation or file per input
+    // cost more than the reader's own work.
+    static std::vector<unsigned char> bytes;
+    bytes.assign(fx.built.begin(), fx.built.end());
     ImageHeader header{};
     std::memcpy(&header, fx.built.data(), sizeof header);
     const bool forged = mode & 1u;
@@ -134,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         h.checksum = ImageChecksum(h, bytes.data() + sizeof h, bytes.size() - sizeof h);
         std::memcpy(bytes.data(), &h, sizeof h);
     }
-    writeFile(fx.image, bytes.data(), bytes.size());
+    rewrite(fx, bytes);
 
     std::string why;
     std::unique_ptr<Image> image = Image::open(fx.image, fx.dic, fx.aff, &why);

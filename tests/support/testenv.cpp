@@ -132,6 +132,13 @@ QString sourcePath(const QString &relative)
     return QStringLiteral(ZORVIK_SOURCE_DIR "/") + relative;
 }
 
+int scaledMs(int ms)
+{
+    const char *value = std::getenv("ZORVIK_TEST_TIME_SCALE");
+    const long scale = value ? std::strtol(value, nullptr, 10) : 1;
+    return scale > 1 && scale <= 100 ? ms * static_cast<int>(scale) : ms;
+}
+
 QString buildPath(const QString &relative)
 {
     return QStringLiteral(ZORVIK_BINARY_DIR "/") + relative;

@@ -61,6 +61,10 @@ private:
     bool m_active = false;
 };
 
+// Waits on other processes scaled for slow builds: ZORVIK_TEST_TIME_SCALE (a whole number,
+// at least 1; a sanitized build sets it) times `ms`.
+int scaledMs(int ms);
+
 // Paths into the source and build trees.
 QString sourcePath(const QString &relative);
 QString buildPath(const QString &relative);
