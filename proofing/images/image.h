@@ -38,7 +38,7 @@ class DigitCompounds;
 class WordCase;
 
 inline constexpr char ImageMagic[8] = {'Z', 'O', 'R', 'V', 'I', 'M', 'G', '1'};
-inline constexpr std::uint32_t ImageVersion = 3;
+inline constexpr std::uint32_t ImageVersion = 4;
 // Far beyond the largest image (Polish: tens of MiB).
 inline constexpr std::uint64_t MaxImageSize = 1ull << 30;
 

@@ -813,8 +813,9 @@ TEST_F(ImagesTest, CancelledBuildLeavesTheImageAsItWas)
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front().step, ImageBuildProgress::Expanding);
     EXPECT_EQ(told.back().step, ImageBuildProgress::Comparing);
-    EXPECT_EQ(told.back().done, options.sampleWords);
-    EXPECT_EQ(told.back().total, options.sampleWords);
+    // The sampled words and the edge words after them.
+    EXPECT_EQ(told.back().done, told.back().total);
+    EXPECT_GT(told.back().total, options.sampleWords);
 }
 
 // unmunch that prints forms and then never ends: the cancel flag ends the build, and
