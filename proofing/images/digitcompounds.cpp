@@ -1,4 +1,5 @@
 #include "digitcompounds.h"
+#include "dictionarytext.h"
 #include "wordcase.h"
 
 #include <algorithm>
@@ -17,38 +18,6 @@ constexpr size_t MaxSteps = 20000;
 constexpr int MaxParts = 100;
 constexpr size_t MaxRules = 64;
 constexpr size_t MaxRuleLength = 64;
-
-std::vector<std::string_view> lines(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    for (size_t p = 0; p < text.size();) {
-        size_t e = text.find('\n', p);
-        if (e == std::string_view::npos)
-            e = text.size();
-        std::string_view line = text.substr(p, e - p);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        out.push_back(line);
-        p = e + 1;
-    }
-    return out;
-}
-
-std::vector<std::string_view> fields(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    for (size_t p = 0; p < line.size();) {
-        while (p < line.size() && (line[p] == ' ' || line[p] == '\t'))
-            ++p;
-        size_t e = p;
-        while (e < line.size() && line[e] != ' ' && line[e] != '\t')
-            ++e;
-        if (e > p)
-            out.push_back(line.substr(p, e - p));
-        p = e;
-    }
-    return out;
-}
 
 struct Entry
 {
@@ -112,9 +81,9 @@ std::string DigitCompounds::model(const std::string &affText, const std::string 
     std::string affixFlags;
     std::vector<std::string> rules;
     bool ruleTable = false;
-    const std::vector<std::string_view> affLines = lines(affText);
+    const std::vector<std::string_view> affLines = splitLines(affText);
     for (size_t i = 0; i < affLines.size(); ++i) {
-        const std::vector<std::string_view> t = fields(affLines[i]);
+        const std::vector<std::string_view> t = splitFields(affLines[i]);
         if (t.empty())
             continue;
         if (t[0] == "COMPOUNDMIN" && t.size() >= 2) {
@@ -135,7 +104,7 @@ std::string DigitCompounds::model(const std::string &affText, const std::string 
                 return refuse("a COMPOUNDRULE table it cannot read");
             ruleTable = true;
             for (int r = 0; r < count; ++r) {
-                const std::vector<std::string_view> rt = fields(affLines[++i]);
+                const std::vector<std::string_view> rt = splitFields(affLines[++i]);
                 if (rt.size() < 2 || rt[0] != "COMPOUNDRULE" ||
                     rt[1].find_first_of("()") != std::string_view::npos ||
                     rt[1].size() > MaxRuleLength || rules.size() >= MaxRules)
@@ -160,7 +129,7 @@ std::string DigitCompounds::model(const std::string &affText, const std::string 
     // its word, in lower case, without affixes.
     std::vector<Entry> entries;
     std::unordered_map<std::string, int> wordCount;
-    const std::vector<std::string_view> dicLines = lines(dicText);
+    const std::vector<std::string_view> dicLines = splitLines(dicText);
     for (size_t i = 1; i < dicLines.size(); ++i) {
         if (dicLines[i].empty())
             continue;
@@ -222,7 +191,7 @@ std::unique_ptr<DigitCompounds> DigitCompounds::parse(std::string_view text, boo
     std::unique_ptr<DigitCompounds> model(new DigitCompounds);
     model->m_utf8 = utf8;
     bool haveMin = false;
-    for (const std::string_view line : lines(text)) {
+    for (const std::string_view line : splitLines(text)) {
         if (line.empty())
             continue;
         const size_t space = line.find(' ');

@@ -1,4 +1,5 @@
 #include "imagebuilder.h"
+#include "dictionarytext.h"
 #include "differential.h"
 #include "digitcompounds.h"
 #include "image.h"
@@ -41,38 +42,6 @@ const std::set<std::string, std::less<>> KnownKeywords = {
     "MAXDIFF", "MAXCPDSUGS", "SUGSWITHDOTS", "WORDCHARS",   "NAME",
     "VERSION", "HOME",       "OCONV",        "PFX",         "SFX",
     "ICONV",   "LANG",       "COMPOUNDRULE", "COMPOUNDMIN", "ONLYINCOMPOUND"};
-
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    for (size_t p = 0; p < text.size();) {
-        size_t e = text.find('\n', p);
-        if (e == std::string_view::npos)
-            e = text.size();
-        std::string_view line = text.substr(p, e - p);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        p = e + 1;
-    }
-    return lines;
-}
-
-std::vector<std::string_view> tokens(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    for (size_t p = 0; p < line.size();) {
-        while (p < line.size() && (line[p] == ' ' || line[p] == '\t'))
-            ++p;
-        size_t e = p;
-        while (e < line.size() && line[e] != ' ' && line[e] != '\t')
-            ++e;
-        if (e > p)
-            out.push_back(line.substr(p, e - p));
-        p = e;
-    }
-    return out;
-}
 
 size_t utf8Length(std::string_view s)
 {
@@ -362,7 +331,7 @@ DictionaryFeatures AnalyseDictionary(const std::string &affText, const std::stri
     std::string affixFlags;
     bool compounding = false;
     for (const std::string_view line : splitLines(affText)) {
-        const std::vector<std::string_view> t = tokens(line);
+        const std::vector<std::string_view> t = splitFields(line);
         if (t.empty() || t[0][0] == '#')
             continue;
         if (!KnownKeywords.count(t[0])) {
