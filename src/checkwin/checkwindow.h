@@ -265,6 +265,8 @@ private:
     void settleFramePlace();
     // Scrolls the editor to the finding it has selected.
     void revealErrorInEditor();
+    // A finding is on the screen: the frame settled, the error in view, and told.
+    void findingOnScreen();
     int oneWordEditorGain() const;
 
     void fillSuggestions(const QString &word);

@@ -92,6 +92,16 @@ void TCheckWindow::revealErrorInEditor()
     RichEdit1->ensureCursorVisible();
 }
 
+void TCheckWindow::findingOnScreen()
+{
+    // The window has its size (and on some desktops its frame) now: the editor shows
+    // the finding at its final width.
+    settleFramePlace();
+    revealErrorInEditor();
+    qCDebug(lcCheckWin, "finding shown");
+    emit findingShown();
+}
+
 bool TCheckWindow::MisspellingProtectChange(int startPos, int endPos) const
 {
     (void)startPos;
@@ -144,12 +154,7 @@ void TCheckWindow::ShowMisspelling(const QString &caption)
         show();
     raise();
     activateWindow();
-    // The window has its size (and on some desktops its frame) now: the editor shows
-    // the finding at its final width.
-    settleFramePlace();
-    revealErrorInEditor();
-    qCDebug(lcCheckWin, "finding shown");
-    emit findingShown();
+    findingOnScreen();
     if (!suggestionsPending()) {
         qCDebug(lcCheckWin, "suggestions filled");
         emit suggestionsFilled();
@@ -178,12 +183,7 @@ void TCheckWindow::ShowNotice(const QString &caption)
         raise();
         activateWindow();
     }
-    // The window has its size (and on some desktops its frame) now: the editor shows
-    // the finding at its final width.
-    settleFramePlace();
-    revealErrorInEditor();
-    qCDebug(lcCheckWin, "finding shown");
-    emit findingShown();
+    findingOnScreen();
 }
 
 void TCheckWindow::ShowRepeatedWord()
@@ -211,12 +211,7 @@ void TCheckWindow::ShowRepeatedWord()
         raise();
         activateWindow();
     }
-    // The window has its size (and on some desktops its frame) now: the editor shows
-    // the finding at its final width.
-    settleFramePlace();
-    revealErrorInEditor();
-    qCDebug(lcCheckWin, "finding shown");
-    emit findingShown();
+    findingOnScreen();
 }
 
 // Suggestions.
