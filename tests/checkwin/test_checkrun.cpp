@@ -915,10 +915,14 @@ TEST_F(CheckRunTest, LargeTextsMemoryGoesBackOnceItsWindowHasClosed)
     form->waitForSuggestions();
     ASSERT_TRUE(form->isVisible());
     ASSERT_EQ(errorWord(), QStringLiteral("błendem"));
-    EXPECT_GT(residentBytes(), before + 16 * MB);
+    const bool measurable = test::residentMemoryIsMeasurable();
+    if (measurable)
+        EXPECT_GT(residentBytes(), before + 16 * MB);
     form->CancelButtonClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended(); }, 5000));
     EXPECT_TRUE(form->editorText().isEmpty());
+    if (!measurable)
+        GTEST_SKIP() << "resident memory is not what the code gives back under AddressSanitizer";
     auto givenBack = [&] { return residentBytes() < before + 4 * MB; };
     EXPECT_TRUE(QTest::qWaitFor(givenBack, 5000))
         << (residentBytes() - before) / MB << " MB more than before the text";

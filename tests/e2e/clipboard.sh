@@ -278,9 +278,13 @@ huge_copy)
     xclip -selection clipboard -i -quiet <"$root/huge.txt" >/dev/null 2>&1 &
     pids+=($!)
     wait_for 60 logged zorvik "is too large to check" || fail "the huge copy was not refused"
-    given_back() { (($(rss) < before + 40)); }
-    wait_for 20 given_back || fail "$(rss) MB resident after the huge copy, $before MB before"
-    echo "resident: $before MB before, $(rss) MB after the refused copy"
+    if [ -n "${ZORVIK_TEST_SANITIZED:-}" ]; then
+        echo "resident memory not compared: a sanitized program keeps what it frees"
+    else
+        given_back() { (($(rss) < before + 40)); }
+        wait_for 20 given_back || fail "$(rss) MB resident after the huge copy, $before MB before"
+        echo "resident: $before MB before, $(rss) MB after the refused copy"
+    fi
     ;;
 
 large_text)
@@ -301,9 +305,13 @@ large_text)
     grown=$(rss)
     keys Escape
     wait_for 20 window_gone || fail "Esc did not close the window"
-    given_back() { (($(rss) < before + 12)); }
-    wait_for 10 given_back || fail "$(rss) MB resident after the large text, $before MB before, $grown MB with it"
-    echo "resident: $before MB before, $grown MB with the large text, $(rss) MB after"
+    if [ -n "${ZORVIK_TEST_SANITIZED:-}" ]; then
+        echo "resident memory not compared: a sanitized program keeps what it frees"
+    else
+        given_back() { (($(rss) < before + 12)); }
+        wait_for 10 given_back || fail "$(rss) MB resident after the large text, $before MB before, $grown MB with it"
+        echo "resident: $before MB before, $grown MB with the large text, $(rss) MB after"
+    fi
     ;;
 
 screenshots)

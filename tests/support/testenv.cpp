@@ -139,6 +139,21 @@ int scaledMs(int ms)
     return scale > 1 && scale <= 100 ? ms * static_cast<int>(scale) : ms;
 }
 
+bool residentMemoryIsMeasurable()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
 QString buildPath(const QString &relative)
 {
     return QStringLiteral(ZORVIK_BINARY_DIR "/") + relative;

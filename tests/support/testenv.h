@@ -65,6 +65,11 @@ private:
 // at least 1; a sanitized build sets it) times `ms`.
 int scaledMs(int ms);
 
+// Whether this process's resident memory says what the code gives back. Under
+// AddressSanitizer it does not: freed memory is held in a quarantine, and the shadow
+// memory grows with every allocation.
+bool residentMemoryIsMeasurable();
+
 // Paths into the source and build trees.
 QString sourcePath(const QString &relative);
 QString buildPath(const QString &relative);
