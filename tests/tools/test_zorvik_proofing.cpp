@@ -56,7 +56,7 @@ protected:
         env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
         p.setProcessEnvironment(env);
         p.start(program.isEmpty() ? tool : program, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(test::scaledMs(60000)));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
