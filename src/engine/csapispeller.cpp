@@ -1,12 +1,12 @@
 #include "csapispeller.h"
 
-#include "langs.h"
-#include "platform/codepage.h"
+#include "engine/langs.h"
+#include "engine/proofingtools.h"
+#include "engine/spellchecker.h"
+#include "engine/spellertext.h"
+#include "engine/spellres.h"
 #include "platform/registry.h"
-#include "proofingtools.h"
-#include "spellchecker.h"
-#include "spellertext.h"
-#include "spellres.h"
+#include "platform/text/codepage.h"
 
 #include <QDir>
 #include <QFile>

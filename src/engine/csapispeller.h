@@ -3,8 +3,8 @@
 // The speller of the program: one language on one engine library with the speller
 // C API (proofing/csapi.h), found through the proofing-tools registry keys.
 
-#include "abstractspeller.h"
-#include "proofing/csapi.h"
+#include "engine/abstractspeller.h"
+#include "csapi.h"
 
 #include <QHash>
 #include <QString>

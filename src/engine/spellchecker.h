@@ -4,10 +4,10 @@
 // chunk to the speller of its language, stops at the first finding and carries out
 // the user's decision on it.
 
-#include "abstractspeller.h"
-#include "checkhost.h"
-#include "platform/editcontrol.h"
-#include "spelltypes.h"
+#include "engine/abstractspeller.h"
+#include "engine/checkhost.h"
+#include "engine/spelltypes.h"
+#include "platform/text/editcontrol.h"
 
 #include <QHash>
 #include <QObject>

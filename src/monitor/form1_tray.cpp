@@ -9,13 +9,13 @@
 #include "monitor/traymenu.h"
 
 #include "engine/langs.h"
-#include "platform/bandgradient.h"
-#include "platform/clipboard.h"
-#include "platform/messagebox.h"
-#include "platform/resourcelibrary.h"
-#include "platform/syscolor.h"
-#include "platform/trayhost.h"
-#include "platform/windowsfont.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/trayhost.h"
+#include "platform/widgets/bandgradient.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/resourcelibrary.h"
+#include "platform/widgets/syscolor.h"
+#include "platform/widgets/windowsfont.h"
 
 #include <QAction>
 #include <QActionGroup>
