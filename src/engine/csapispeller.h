@@ -63,6 +63,8 @@ private:
     bool settleUserDictionary(const QString &dictionaryPath);
     void tellNotFound();
     void loadLibrary();
+    // Refuses (unloads) a library whose SpellVer fails or gives another API version.
+    void checkApiVersion();
     void startEngine();
     void shutDown() noexcept;
     TSpellReturnCode check(const char *text, std::uint16_t len, std::int32_t &errorPos,

@@ -20,6 +20,8 @@ using TLanguage = std::uint16_t;
 // The code page in which text of a language is handed to a speller.
 int LanguageCodePage(TLanguage language);
 
+// Option ordinals and return codes have the engine API's values (csapi.h), which
+// csapispeller.cpp asserts.
 enum TSpellOption : int
 {
     spoSuggestFromUserDict = 0,
