@@ -120,7 +120,7 @@ TCSAPISpeller::TCSAPISpeller(TLanguage language, TSpellChecker *checker, TSpellO
     startEngine();
 }
 
-bool TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
+void TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
 {
     platform::Registry registry;
     platform::RegistryKey key;
@@ -141,7 +141,6 @@ bool TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
         if (key)
             key.writeString(QString::fromUtf16(UserDictionaryValueName), UserDictPath);
     }
-    return true;
 }
 
 void TCSAPISpeller::tellNotFound()

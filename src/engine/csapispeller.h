@@ -60,7 +60,9 @@ private:
         csapi::SpellCloseUdrFn SpellCloseUdr = nullptr;
     };
 
-    bool settleUserDictionary(const QString &dictionaryPath);
+    // The user dictionary's path: the checker's own, the registered one, or the default
+    // beside the main dictionary (then registered).
+    void settleUserDictionary(const QString &dictionaryPath);
     void tellNotFound();
     void loadLibrary();
     // Refuses (unloads) a library whose SpellVer fails or gives another API version.

@@ -39,7 +39,6 @@ public:
     // Published properties.
     TLanguage Language;
     TSpellOptions Options = DefaultSpellOptions;
-    TMisspellEvent OnMisspelling; // kept for completeness; a run does not raise it
     TChangeTextEvent OnChangeText;
     TGetDictEvent OnGetDictionary;
     bool HTMLSupport = false;

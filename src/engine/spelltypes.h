@@ -88,8 +88,6 @@ enum : TSpellReturnCode
 };
 
 // Events, called with the checker as sender.
-using TMisspellEvent = std::function<void(TSpellChecker *sender, TSpellReturnCode src,
-                                          std::int32_t bufPos, std::int32_t len)>;
 using TChangeTextEvent = std::function<void(TSpellChecker *sender, std::int32_t bufPos,
                                             std::int32_t len, const QString &newWord)>;
 using TGetDictEvent = std::function<void(TSpellChecker *sender, TLanguage language, QString &dict)>;

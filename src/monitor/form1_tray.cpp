@@ -345,8 +345,7 @@ void TForm1::JezykClick(QAction *slot)
     Settings.DefaultLanguage = static_cast<std::uint8_t>(tag - 10);
     if (Settings.EditorVisible)
         setWindowTitle(QStringLiteral("Zorvik - Sprawdzanie pisowni - ") + GetDefLangName());
-    if (Settings.DefaultLanguage != NoDefaultLanguage)
-        LangImg->setPixmap(FlagBitmaps[Settings.DefaultLanguage]);
+    LangImg->setPixmap(FlagBitmaps[Settings.DefaultLanguage]);
     // A run in progress is abandoned; the next text is checked in the new language.
     FormClose();
     preloadChosenLanguage();
