@@ -25,31 +25,11 @@ std::uint32_t nextHandle()
     return id;
 }
 
-// Optimal string alignment distance (Levenshtein with transpositions).
-size_t editDistance(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size(), m = b.size();
-    std::vector<size_t> prev2(m + 1), prev(m + 1), cur(m + 1);
-    for (size_t j = 0; j <= m; ++j)
-        prev[j] = j;
-    for (size_t i = 1; i <= n; ++i) {
-        cur[0] = i;
-        for (size_t j = 1; j <= m; ++j) {
-            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                cur[j] = std::min(cur[j], prev2[j - 2] + 1);
-        }
-        std::swap(prev2, prev);
-        std::swap(prev, cur);
-    }
-    return prev[m];
-}
-
-// The same distance when it is at most `limit`, else limit + 1. Only the cells within
-// `limit` of the diagonal are computed, so a call costs the length times the limit
-// rather than the product of the two lengths (long words against long entries).
-size_t editDistanceWithin(std::string_view a, std::string_view b, size_t limit)
+// The optimal string alignment distance (Levenshtein with transpositions) when it is at
+// most `limit`, else limit + 1. Only the cells within `limit` of the diagonal are
+// computed, so a call costs the length times the limit rather than the product of the
+// two lengths (long words against long entries).
+size_t editDistance(std::string_view a, std::string_view b, size_t limit)
 {
     const size_t n = a.size(), m = b.size();
     const size_t over = limit + 1;
@@ -133,7 +113,8 @@ bool isRomanNumeral(std::string_view word)
 
 std::uint8_t rating(std::string_view word, std::string_view suggestion)
 {
-    const size_t d = editDistance(word, suggestion);
+    // Distances of 5 and more all rate 1.
+    const size_t d = editDistance(word, suggestion, 4);
     return static_cast<std::uint8_t>(d >= 5 ? 1 : 255 - 50 * d);
 }
 
@@ -511,9 +492,7 @@ std::vector<std::string> SpellEngine::caseVariants(const MainDict &md,
     }
     if (letters == 0 || upper == 0)
         return variants;
-    std::string lower = word;
-    for (char &ch : lower)
-        ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
+    const std::string lower = cp.lower(word);
     const bool firstUpper = cp.isUpper(static_cast<unsigned char>(word[0]));
     if (upper == letters) {
         variants.push_back(lower);
@@ -735,12 +714,10 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
         }
         std::string lowerWord;
         if (tracking) {
-            lowerWord = m_word;
-            bool letter = false;
-            for (char &ch : lowerWord) {
-                letter |= cp.isLetter(static_cast<unsigned char>(ch));
-                ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
-            }
+            lowerWord = cp.lower(m_word);
+            const bool letter = std::any_of(m_word.begin(), m_word.end(), [&](char ch) {
+                return cp.isLetter(static_cast<unsigned char>(ch));
+            });
             if (!skip && option(spoFindRepeatWord) && letter && context.gapOnlySpaces &&
                 context.gapHasSpace && lowerWord == context.previousWord) {
                 found = Finding{srcRepeatedWord, s, e - s, {}};
@@ -807,11 +784,6 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
         return SpellErrInvalidArgument;
     const ByteCharset &cp = *md.codePage;
     cleanWord(word, m_word);
-    auto lower = [&](std::string s) {
-        for (char &ch : s)
-            ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
-        return s;
-    };
     std::vector<std::string> list;
     // No word of any dictionary is longer than the engine takes a word: a longer one has
     // no suggestions (and costs nothing to look at).
@@ -819,7 +791,7 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
 
     if (option(spoSuggestFromUserDict) && !userDicts.empty() && !tooLong) {
         // Words of the user dictionary close to the word come first: the user taught them.
-        const std::string lowerWord = lower(m_word);
+        const std::string lowerWord = cp.lower(m_word);
         const size_t limit = lowerWord.size() >= 5 ? 2 : 1;
         std::vector<std::pair<size_t, std::string>> close;
         for (const UserDictionary *dictionary : userDicts) {
@@ -831,7 +803,7 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
                 const std::string candidate = cp.fromUtf8(utf8, '\0');
                 if (candidate.find('\0') != std::string::npos || candidate == m_word)
                     continue;
-                const size_t d = editDistanceWithin(lowerWord, lower(candidate), limit);
+                const size_t d = editDistance(lowerWord, cp.lower(candidate), limit);
                 if (d <= limit)
                     close.emplace_back(d, candidate);
             }
