@@ -13,9 +13,9 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "monitor/form1.h"
-#include "platform/messagebox.h"
 #include "platform/registry.h"
-#include "platform/resourcelibrary.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/resourcelibrary.h"
 
 #include <QApplication>
 #include <QDir>

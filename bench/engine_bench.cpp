@@ -26,8 +26,8 @@
 #include "engine/csapispeller.h"
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
-#include "platform/memocontrol.h"
 #include "platform/registry.h"
+#include "platform/text/memocontrol.h"
 
 #include <hunspell/hunspell.hxx>
 #include <unicode/uchar.h>

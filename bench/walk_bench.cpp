@@ -5,9 +5,9 @@
 #include "benchsupport.h"
 #include "engine/checkhost.h"
 #include "engine/spellchecker.h"
-#include "platform/codepage.h"
-#include "platform/memocontrol.h"
-#include "platform/richeditcontrol.h"
+#include "platform/text/codepage.h"
+#include "platform/text/memocontrol.h"
+#include "platform/widgets/richeditcontrol.h"
 
 #include <QApplication>
 #include <QTextEdit>

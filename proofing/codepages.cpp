@@ -1,6 +1,6 @@
 #include "codepages.h"
 
-#include "platform/ansicodepages.h"
+#include "platform/text/ansicodepages.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>

@@ -35,6 +35,14 @@ public:
     bool isUpper(unsigned char b) const { return m_upper[b]; }
     unsigned char toLower(unsigned char b) const { return m_toLowerByte[b]; }
     unsigned char toUpper(unsigned char b) const { return m_toUpperByte[b]; }
+    // The bytes in lower case, one byte for one.
+    std::string lower(std::string_view bytes) const
+    {
+        std::string out(bytes);
+        for (char &ch : out)
+            ch = static_cast<char>(toLower(static_cast<unsigned char>(ch)));
+        return out;
+    }
 
     // Whole strings to and from UTF-8; `unmappable` replaces what the charset lacks.
     std::string toUtf8(std::string_view bytes) const;

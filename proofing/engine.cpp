@@ -25,31 +25,11 @@ std::uint32_t nextHandle()
     return id;
 }
 
-// Optimal string alignment distance (Levenshtein with transpositions).
-size_t editDistance(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size(), m = b.size();
-    std::vector<size_t> prev2(m + 1), prev(m + 1), cur(m + 1);
-    for (size_t j = 0; j <= m; ++j)
-        prev[j] = j;
-    for (size_t i = 1; i <= n; ++i) {
-        cur[0] = i;
-        for (size_t j = 1; j <= m; ++j) {
-            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                cur[j] = std::min(cur[j], prev2[j - 2] + 1);
-        }
-        std::swap(prev2, prev);
-        std::swap(prev, cur);
-    }
-    return prev[m];
-}
-
-// The same distance when it is at most `limit`, else limit + 1. Only the cells within
-// `limit` of the diagonal are computed, so a call costs the length times the limit
-// rather than the product of the two lengths (long words against long entries).
-size_t editDistanceWithin(std::string_view a, std::string_view b, size_t limit)
+// The optimal string alignment distance (Levenshtein with transpositions) when it is at
+// most `limit`, else limit + 1. Only the cells within `limit` of the diagonal are
+// computed, so a call costs the length times the limit rather than the product of the
+// two lengths (long words against long entries).
+size_t editDistance(std::string_view a, std::string_view b, size_t limit)
 {
     const size_t n = a.size(), m = b.size();
     const size_t over = limit + 1;
@@ -133,7 +113,8 @@ bool isRomanNumeral(std::string_view word)
 
 std::uint8_t rating(std::string_view word, std::string_view suggestion)
 {
-    const size_t d = editDistance(word, suggestion);
+    // Distances of 5 and more all rate 1.
+    const size_t d = editDistance(word, suggestion, 4);
     return static_cast<std::uint8_t>(d >= 5 ? 1 : 255 - 50 * d);
 }
 
@@ -511,9 +492,7 @@ std::vector<std::string> SpellEngine::caseVariants(const MainDict &md,
     }
     if (letters == 0 || upper == 0)
         return variants;
-    std::string lower = word;
-    for (char &ch : lower)
-        ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
+    const std::string lower = cp.lower(word);
     const bool firstUpper = cp.isUpper(static_cast<unsigned char>(word[0]));
     if (upper == letters) {
         variants.push_back(lower);
@@ -599,50 +578,24 @@ bool SpellEngine::isCorrect(const MainDict &md, const std::vector<UserDictionary
     return inUserDicts(md, userDicts, word);
 }
 
-std::uint32_t SpellEngine::checkText(const MainDict &md,
-                                     const std::vector<UserDictionary *> &userDicts,
-                                     std::string_view text, bool continued, SpellResult *result)
+// One command 2 over a chunk: the chunk, the text its words are read in, and what the
+// walk over its words carries from one word to the next.
+struct SpellEngine::ChunkScan
 {
-    const ByteCharset &cp = *md.codePage;
-    const size_t n = text.size();
-    const bool tracking = option(spoFindUncappedSentences) || option(spoFindRepeatWord);
-    const bool runs = option(spoIgnoreMixedDigits) || option(spoFindInitialNumerals);
-    Context context = continued ? m_context : Context{};
-
-    // Going on after the last error in the same chunk: its beginning is context.
-    std::string_view contextText = text;
-    size_t base = 0;
+    std::string_view text; // the chunk
+    // The text the chunk's words are read in: the chunk itself, or the chunk of the last
+    // finding when this chunk is its tail (held in previousChunk meanwhile).
+    std::string_view contextText;
+    size_t base = 0; // where the chunk starts in contextText
     std::string previousChunk;
-    if (!continued && !m_errorChunk.empty() && text.size() <= m_errorChunk.size() - m_errorPos &&
-        std::string_view(m_errorChunk).substr(m_errorChunk.size() - text.size()) == text) {
-        previousChunk.swap(m_errorChunk);
-        base = previousChunk.size() - text.size();
-        contextText = previousChunk;
-    }
-    m_errorChunk.clear();
-    const auto before = static_cast<unsigned char>(base > 0 ? contextText[base - 1] : ' ');
-
-    std::optional<Finding> spaceError;
-    if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) ||
-        option(spoFindSpacesAfterPunc))
-        spaceError = findSpaceError(md, text, before);
-
-    // An extra-spaces finding ends with the first letter of the next word, so the text
-    // after it can start inside a word: that word is checked whole.
+    // The whole word when the chunk starts inside one (after an extra-spaces finding).
     std::string joinedWord;
-    if (md.tokenizer.word[before] && md.tokenizer.word[static_cast<unsigned char>(text[0])]) {
-        size_t s = base, e = base;
-        while (s > 0 && md.tokenizer.word[static_cast<unsigned char>(contextText[s - 1])])
-            --s;
-        while (e < contextText.size() &&
-               md.tokenizer.word[static_cast<unsigned char>(contextText[e])])
-            ++e;
-        joinedWord.assign(contextText.substr(s, e - s));
-    }
+    std::optional<Finding> spaceError;
+    Context context;
+    bool tracking = false; // sentence starts or repeated words are looked for
 
-    std::optional<Finding> found;
-    Tokenizer tokenizer(md.tokenizer, contextText, base);
-    size_t gapStart = 0, skipUntil = 0, s = 0, e = 0;
+    size_t gapStart = 0;  // where the gap before the next word starts
+    size_t skipUntil = 0; // words before this offset are not checked (mixed digits)
     bool previousIsAbbreviation = false;
     // The last run of word characters and digits measured (when it holds nothing else),
     // and what it holds.
@@ -651,141 +604,235 @@ std::uint32_t SpellEngine::checkText(const MainDict &md,
         size_t start = 0, end = 0;
         bool hasDigit = false, hasLetter = false;
     } run;
-    while (tokenizer.next(s, e)) {
-        s -= base;
-        e -= base;
-        if (spaceError && spaceError->pos < s) {
-            found = spaceError;
-            break;
-        }
-        if (tracking)
-            scanGap(md, text, gapStart, s, context, previousIsAbbreviation);
-        const std::string_view token = text.substr(s, e - s);
-        bool skip = s < skipUntil;
+};
 
-        if (!skip && runs) {
-            // The word with the digits glued to it ("mp3", "3kota", "abc12def"). A run
-            // can hold many words ("a1a1a1..."), so a run of nothing but word characters
-            // and digits is measured once: a later word inside it has the same run.
-            auto inRun = [&](size_t i) {
-                const auto c = static_cast<unsigned char>(text[i]);
-                return isDigit(c) || md.tokenizer.word[c];
-            };
-            Run here = run;
-            if (s < run.start || e > run.end) {
-                here = Run{s, e, false, false};
-                while (here.start > 0 && inRun(here.start - 1))
-                    --here.start;
-                while (here.end < n && inRun(here.end))
-                    ++here.end;
-                bool plain = true; // an apostrophe or an entity in the word ends the reuse
-                for (size_t i = here.start; i < here.end; ++i) {
-                    here.hasDigit |= isDigit(static_cast<unsigned char>(text[i]));
-                    here.hasLetter |= cp.isLetter(static_cast<unsigned char>(text[i]));
-                    plain = plain && inRun(i);
-                }
-                run = plain ? here : Run{};
-            }
-            if (here.hasDigit && here.hasLetter) {
-                if (option(spoFindInitialNumerals) &&
-                    isDigit(static_cast<unsigned char>(text[here.start]))) {
-                    found = Finding{srcInitialNumeral, here.start, here.end - here.start, {}};
-                    break;
-                }
-                if (option(spoIgnoreMixedDigits)) {
-                    skipUntil = here.end;
-                    skip = true;
-                }
-            }
-        }
-        if (!skip && option(spoIgnoreAllCaps)) {
-            bool letter = false, lower = false;
-            for (const char ch : token) {
-                letter |= cp.isLetter(static_cast<unsigned char>(ch));
-                lower |= cp.isLower(static_cast<unsigned char>(ch));
-            }
-            skip = letter && !lower;
-        }
-        if (!skip && option(spoIgnoreRomanNumerals))
-            skip = isRomanNumeral(token);
+std::uint32_t SpellEngine::checkText(const MainDict &md,
+                                     const std::vector<UserDictionary *> &userDicts,
+                                     std::string_view text, bool continued, SpellResult *result)
+{
+    ChunkScan scan;
+    startScan(md, text, continued, scan);
+    std::optional<Finding> found = findInWords(md, userDicts, scan);
+    if (scan.spaceError && (!found || scan.spaceError->pos < found->pos))
+        found = scan.spaceError;
+    if (!found && scan.tracking)
+        scanGap(md, text, scan.gapStart, text.size(), scan.context, scan.previousIsAbbreviation);
+    m_context = scan.context;
+    return writeFinding(scan, found, result);
+}
 
-        cleanWord(s == 0 && !joinedWord.empty() ? std::string_view(joinedWord) : token, m_word);
-        if (!skip) {
-            if (!m_changeAlways.empty()) {
-                if (auto replacement = changeFor(md, m_changeAlways, m_word)) {
-                    found = Finding{srcChangeAlways, s, e - s, std::move(*replacement)};
-                    break;
-                }
-            }
-            if (!m_changeOnce.empty()) {
-                if (auto replacement = changeFor(md, m_changeOnce, m_word)) {
-                    found = Finding{srcChangeOnce, s, e - s, std::move(*replacement)};
-                    break;
-                }
-            }
-            if (!isCorrect(md, userDicts, m_word)) {
-                found = Finding{srcUnknownWord, s, e - s, {}};
-                break;
-            }
-            if (option(spoFindUncappedSentences) && context.sentence == Sentence::Starts &&
-                cp.isLower(static_cast<unsigned char>(token[0]))) {
-                found = Finding{srcSentenceCapital, s, e - s, {}};
-                break;
-            }
-        }
-        std::string lowerWord;
-        if (tracking) {
-            lowerWord = m_word;
-            bool letter = false;
-            for (char &ch : lowerWord) {
-                letter |= cp.isLetter(static_cast<unsigned char>(ch));
-                ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
-            }
-            if (!skip && option(spoFindRepeatWord) && letter && context.gapOnlySpaces &&
-                context.gapHasSpace && lowerWord == context.previousWord) {
-                found = Finding{srcRepeatedWord, s, e - s, {}};
-                break;
-            }
-            context.previousWord = lowerWord;
-            context.sentence = Sentence::Inside;
-            context.gapOnlySpaces = true;
-            context.gapHasSpace = false;
-            previousIsAbbreviation = option(spoFindUncappedSentences) && e < n && text[e] == '.' &&
-                                     isAbbreviation(md, m_word);
-        }
-        if (!skip && option(spoFindMissingSpaces) && e + 1 < n) {
-            // "kot,pies", "kot.Pies": the word, the mark and the word glued to it. After a
-            // full stop only a capital counts (file names, "e.g."), and not after one letter.
-            const auto c = static_cast<unsigned char>(text[e]);
-            const auto next = static_cast<unsigned char>(text[e + 1]);
-            const bool mark = c == ',' || c == ';' || c == '!' || c == '?' || c == '.';
-            if (mark && cp.isLetter(next) && (c != '.' || (cp.isUpper(next) && e - s > 1))) {
-                size_t f = e + 1;
-                while (f < n && md.tokenizer.word[static_cast<unsigned char>(text[f])])
-                    ++f;
-                found = Finding{srcMissingSpace, s, f - s, {}};
-                break;
-            }
-        }
-        gapStart = e;
+void SpellEngine::startScan(const MainDict &md, std::string_view text, bool continued,
+                            ChunkScan &scan)
+{
+    scan.text = text;
+    scan.contextText = text;
+    scan.tracking = option(spoFindUncappedSentences) || option(spoFindRepeatWord);
+    scan.context = continued ? m_context : Context{};
+
+    // Going on after the last error in the same chunk: its beginning is context.
+    if (!continued && !m_errorChunk.empty() && text.size() <= m_errorChunk.size() - m_errorPos &&
+        std::string_view(m_errorChunk).substr(m_errorChunk.size() - text.size()) == text) {
+        scan.previousChunk.swap(m_errorChunk);
+        scan.base = scan.previousChunk.size() - text.size();
+        scan.contextText = scan.previousChunk;
     }
-    if (spaceError && (!found || spaceError->pos < found->pos))
-        found = spaceError;
-    if (!found && tracking)
-        scanGap(md, text, gapStart, n, context, previousIsAbbreviation);
-    m_context = context;
+    m_errorChunk.clear();
+    const std::string_view contextText = scan.contextText;
+    const size_t base = scan.base;
+    const auto before = static_cast<unsigned char>(base > 0 ? contextText[base - 1] : ' ');
 
+    if (option(spoFindExtraSpaces) || option(spoFindSpacesBeforePunc) ||
+        option(spoFindSpacesAfterPunc))
+        scan.spaceError = findSpaceError(md, text, before);
+
+    // An extra-spaces finding ends with the first letter of the next word, so the text
+    // after it can start inside a word: that word is checked whole.
+    if (md.tokenizer.word[before] && md.tokenizer.word[static_cast<unsigned char>(text[0])]) {
+        size_t s = base, e = base;
+        while (s > 0 && md.tokenizer.word[static_cast<unsigned char>(contextText[s - 1])])
+            --s;
+        while (e < contextText.size() &&
+               md.tokenizer.word[static_cast<unsigned char>(contextText[e])])
+            ++e;
+        scan.joinedWord.assign(contextText.substr(s, e - s));
+    }
+}
+
+std::optional<SpellEngine::Finding>
+SpellEngine::findInWords(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+                         ChunkScan &scan)
+{
+    const std::string_view text = scan.text;
+    const bool runs = option(spoIgnoreMixedDigits) || option(spoFindInitialNumerals);
+    Tokenizer tokenizer(md.tokenizer, scan.contextText, scan.base);
+    size_t s = 0, e = 0;
+    while (tokenizer.next(s, e)) {
+        s -= scan.base;
+        e -= scan.base;
+        if (scan.spaceError && scan.spaceError->pos < s)
+            return scan.spaceError;
+        if (scan.tracking)
+            scanGap(md, text, scan.gapStart, s, scan.context, scan.previousIsAbbreviation);
+        const std::string_view token = text.substr(s, e - s);
+        bool skip = s < scan.skipUntil;
+        if (!skip && runs) {
+            if (auto found = digitRunFinding(md, scan, s, e, skip))
+                return found;
+        }
+        if (!skip)
+            skip = ignoredByOptions(md, token);
+
+        cleanWord(s == 0 && !scan.joinedWord.empty() ? std::string_view(scan.joinedWord) : token,
+                  m_word);
+        if (!skip) {
+            if (auto found = wordFinding(md, userDicts, scan, s, e, token))
+                return found;
+        }
+        if (scan.tracking) {
+            if (auto found = trackWord(md, scan, s, e, skip))
+                return found;
+        }
+        if (!skip && option(spoFindMissingSpaces)) {
+            if (auto found = missingSpace(md, text, s, e))
+                return found;
+        }
+        scan.gapStart = e;
+    }
+    return std::nullopt;
+}
+
+std::optional<SpellEngine::Finding> SpellEngine::digitRunFinding(const MainDict &md,
+                                                                 ChunkScan &scan, size_t s,
+                                                                 size_t e, bool &skip) const
+{
+    // The word with the digits glued to it ("mp3", "3kota", "abc12def"). A run can hold
+    // many words ("a1a1a1..."), so a run of nothing but word characters and digits is
+    // measured once: a later word inside it has the same run.
+    const ByteCharset &cp = *md.codePage;
+    const std::string_view text = scan.text;
+    const size_t n = text.size();
+    auto inRun = [&](size_t i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        return isDigit(c) || md.tokenizer.word[c];
+    };
+    ChunkScan::Run here = scan.run;
+    if (s < scan.run.start || e > scan.run.end) {
+        here = ChunkScan::Run{s, e, false, false};
+        while (here.start > 0 && inRun(here.start - 1))
+            --here.start;
+        while (here.end < n && inRun(here.end))
+            ++here.end;
+        bool plain = true; // an apostrophe or an entity in the word ends the reuse
+        for (size_t i = here.start; i < here.end; ++i) {
+            here.hasDigit |= isDigit(static_cast<unsigned char>(text[i]));
+            here.hasLetter |= cp.isLetter(static_cast<unsigned char>(text[i]));
+            plain = plain && inRun(i);
+        }
+        scan.run = plain ? here : ChunkScan::Run{};
+    }
+    if (here.hasDigit && here.hasLetter) {
+        if (option(spoFindInitialNumerals) &&
+            isDigit(static_cast<unsigned char>(text[here.start])))
+            return Finding{srcInitialNumeral, here.start, here.end - here.start, {}};
+        if (option(spoIgnoreMixedDigits)) {
+            scan.skipUntil = here.end;
+            skip = true;
+        }
+    }
+    return std::nullopt;
+}
+
+bool SpellEngine::ignoredByOptions(const MainDict &md, std::string_view token) const
+{
+    if (option(spoIgnoreAllCaps)) {
+        const ByteCharset &cp = *md.codePage;
+        bool letter = false, lower = false;
+        for (const char ch : token) {
+            letter |= cp.isLetter(static_cast<unsigned char>(ch));
+            lower |= cp.isLower(static_cast<unsigned char>(ch));
+        }
+        if (letter && !lower)
+            return true;
+    }
+    return option(spoIgnoreRomanNumerals) && isRomanNumeral(token);
+}
+
+std::optional<SpellEngine::Finding>
+SpellEngine::wordFinding(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
+                         const ChunkScan &scan, size_t s, size_t e, std::string_view token)
+{
+    if (!m_changeAlways.empty()) {
+        if (auto replacement = changeFor(md, m_changeAlways, m_word))
+            return Finding{srcChangeAlways, s, e - s, std::move(*replacement)};
+    }
+    if (!m_changeOnce.empty()) {
+        if (auto replacement = changeFor(md, m_changeOnce, m_word))
+            return Finding{srcChangeOnce, s, e - s, std::move(*replacement)};
+    }
+    if (!isCorrect(md, userDicts, m_word))
+        return Finding{srcUnknownWord, s, e - s, {}};
+    if (option(spoFindUncappedSentences) && scan.context.sentence == Sentence::Starts &&
+        md.codePage->isLower(static_cast<unsigned char>(token[0])))
+        return Finding{srcSentenceCapital, s, e - s, {}};
+    return std::nullopt;
+}
+
+std::optional<SpellEngine::Finding> SpellEngine::trackWord(const MainDict &md, ChunkScan &scan,
+                                                           size_t s, size_t e, bool skip) const
+{
+    const ByteCharset &cp = *md.codePage;
+    Context &context = scan.context;
+    std::string lowerWord = cp.lower(m_word);
+    const bool letter = std::any_of(m_word.begin(), m_word.end(), [&](char ch) {
+        return cp.isLetter(static_cast<unsigned char>(ch));
+    });
+    if (!skip && option(spoFindRepeatWord) && letter && context.gapOnlySpaces &&
+        context.gapHasSpace && lowerWord == context.previousWord)
+        return Finding{srcRepeatedWord, s, e - s, {}};
+    context.previousWord = std::move(lowerWord);
+    context.sentence = Sentence::Inside;
+    context.gapOnlySpaces = true;
+    context.gapHasSpace = false;
+    scan.previousIsAbbreviation = option(spoFindUncappedSentences) && e < scan.text.size() &&
+                                  scan.text[e] == '.' && isAbbreviation(md, m_word);
+    return std::nullopt;
+}
+
+std::optional<SpellEngine::Finding> SpellEngine::missingSpace(const MainDict &md,
+                                                              std::string_view text, size_t s,
+                                                              size_t e) const
+{
+    // "kot,pies", "kot.Pies": the word, the mark and the word glued to it. After a full
+    // stop only a capital counts (file names, "e.g."), and not after one letter.
+    const size_t n = text.size();
+    if (e + 1 >= n)
+        return std::nullopt;
+    const ByteCharset &cp = *md.codePage;
+    const auto c = static_cast<unsigned char>(text[e]);
+    const auto next = static_cast<unsigned char>(text[e + 1]);
+    const bool mark = c == ',' || c == ';' || c == '!' || c == '?' || c == '.';
+    if (!mark || !cp.isLetter(next) || (c == '.' && (!cp.isUpper(next) || e - s <= 1)))
+        return std::nullopt;
+    size_t f = e + 1;
+    while (f < n && md.tokenizer.word[static_cast<unsigned char>(text[f])])
+        ++f;
+    return Finding{srcMissingSpace, s, f - s, {}};
+}
+
+std::uint32_t SpellEngine::writeFinding(ChunkScan &scan, const std::optional<Finding> &found,
+                                        SpellResult *result)
+{
     result->Status = found ? found->status : static_cast<std::uint16_t>(srcNoError);
     writeEmptyList(result);
     if (!found)
         return 0;
     // The chunk kept for the next call: the one already held when this call went on in
     // it, so a long line with many errors is not copied again for each of them.
-    if (!previousChunk.empty())
-        m_errorChunk.swap(previousChunk);
+    if (!scan.previousChunk.empty())
+        m_errorChunk.swap(scan.previousChunk);
     else
-        m_errorChunk.assign(contextText);
-    m_errorPos = base + found->pos;
+        m_errorChunk.assign(scan.contextText);
+    m_errorPos = scan.base + found->pos;
     result->ErrorPos = static_cast<std::uint16_t>(found->pos);
     result->ErrorLen = static_cast<std::uint16_t>(found->len);
     if ((found->status == srcChangeAlways || found->status == srcChangeOnce) && result->Buffer &&
@@ -807,11 +854,6 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
         return SpellErrInvalidArgument;
     const ByteCharset &cp = *md.codePage;
     cleanWord(word, m_word);
-    auto lower = [&](std::string s) {
-        for (char &ch : s)
-            ch = static_cast<char>(cp.toLower(static_cast<unsigned char>(ch)));
-        return s;
-    };
     std::vector<std::string> list;
     // No word of any dictionary is longer than the engine takes a word: a longer one has
     // no suggestions (and costs nothing to look at).
@@ -819,7 +861,7 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
 
     if (option(spoSuggestFromUserDict) && !userDicts.empty() && !tooLong) {
         // Words of the user dictionary close to the word come first: the user taught them.
-        const std::string lowerWord = lower(m_word);
+        const std::string lowerWord = cp.lower(m_word);
         const size_t limit = lowerWord.size() >= 5 ? 2 : 1;
         std::vector<std::pair<size_t, std::string>> close;
         for (const UserDictionary *dictionary : userDicts) {
@@ -831,7 +873,7 @@ std::uint32_t SpellEngine::suggest(const MainDict &md,
                 const std::string candidate = cp.fromUtf8(utf8, '\0');
                 if (candidate.find('\0') != std::string::npos || candidate == m_word)
                     continue;
-                const size_t d = editDistanceWithin(lowerWord, lower(candidate), limit);
+                const size_t d = editDistance(lowerWord, cp.lower(candidate), limit);
                 if (d <= limit)
                     close.emplace_back(d, candidate);
             }

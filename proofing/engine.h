@@ -85,8 +85,36 @@ private:
         std::string replacement;
     };
 
+    // Command 2: the first finding in a chunk, in the steps below.
+    struct ChunkScan;
     std::uint32_t checkText(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
                             std::string_view text, bool continued, csapi::SpellResult *result);
+    // The chunk's context (the chunk of the last finding that it ends), its space finding
+    // and the word it starts inside.
+    void startScan(const MainDict &md, std::string_view text, bool continued, ChunkScan &scan);
+    // The first finding of the words, in order.
+    std::optional<Finding> findInWords(const MainDict &md,
+                                       const std::vector<UserDictionary *> &userDicts,
+                                       ChunkScan &scan);
+    // A word in a run with digits: an initial-numeral finding, or skipped (mixed digits).
+    std::optional<Finding> digitRunFinding(const MainDict &md, ChunkScan &scan, size_t s,
+                                           size_t e, bool &skip) const;
+    // A word the options leave unchecked: in capitals, or a Roman numeral.
+    bool ignoredByOptions(const MainDict &md, std::string_view token) const;
+    // The change lists, the dictionaries and the sentence capital for the word m_word.
+    std::optional<Finding> wordFinding(const MainDict &md,
+                                       const std::vector<UserDictionary *> &userDicts,
+                                       const ChunkScan &scan, size_t s, size_t e,
+                                       std::string_view token);
+    // A repeated word; the word then becomes the context of the next one.
+    std::optional<Finding> trackWord(const MainDict &md, ChunkScan &scan, size_t s, size_t e,
+                                     bool skip) const;
+    // A word glued to the next one by a punctuation mark.
+    std::optional<Finding> missingSpace(const MainDict &md, std::string_view text, size_t s,
+                                        size_t e) const;
+    // The finding into the result; the chunk kept for going on after it.
+    std::uint32_t writeFinding(ChunkScan &scan, const std::optional<Finding> &found,
+                               csapi::SpellResult *result);
     std::uint32_t suggest(const MainDict &md, const std::vector<UserDictionary *> &userDicts,
                           std::string_view word, csapi::SpellResult *result);
     std::uint32_t writeSuggestions(csapi::SpellResult *result);

@@ -203,14 +203,6 @@ SuggestionRanker::SuggestionRanker(const ByteCharset &codePage,
     }
 }
 
-std::string SuggestionRanker::lower(std::string_view s) const
-{
-    std::string out(s);
-    for (char &ch : out)
-        ch = static_cast<char>(m_codePage.toLower(static_cast<unsigned char>(ch)));
-    return out;
-}
-
 bool SuggestionRanker::neighbours(unsigned char a, unsigned char b) const
 {
     a = m_base[a];
@@ -278,9 +270,9 @@ double SuggestionRanker::editCost(std::string_view typo, std::string_view intend
 
 double SuggestionRanker::cost(std::string_view typo, std::string_view candidate, size_t place) const
 {
-    const std::string lowerCandidate = lower(candidate);
+    const std::string lowerCandidate = m_codePage.lower(candidate);
     double total =
-        editCost(lower(typo), lowerCandidate) + m_weights.hunspellRank * static_cast<double>(place);
+        editCost(m_codePage.lower(typo), lowerCandidate) + m_weights.hunspellRank * static_cast<double>(place);
     if (casePattern(m_codePage, typo) != casePattern(m_codePage, candidate))
         total += m_weights.casePattern;
     if (m_frequencies) {

@@ -81,7 +81,6 @@ public:
 private:
     double substitutionCost(unsigned char typed, unsigned char intended) const;
     bool neighbours(unsigned char a, unsigned char b) const;
-    std::string lower(std::string_view s) const;
 
     const ByteCharset &m_codePage;
     std::shared_ptr<const WordFrequencies> m_frequencies;

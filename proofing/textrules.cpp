@@ -17,10 +17,7 @@ bool SpellEngine::isAbbreviation(const MainDict &md, std::string_view word) cons
     // only with its full stop.
     if (word.size() == 1)
         return true;
-    std::string lower(word);
-    for (char &ch : lower)
-        ch = static_cast<char>(md.codePage->toLower(static_cast<unsigned char>(ch)));
-    if (md.abbreviations.count(lower))
+    if (md.abbreviations.count(md.codePage->lower(word)))
         return true;
     std::string dictWord;
     md.transcoder->toDictionary(word, dictWord);

@@ -78,12 +78,8 @@ CapType WordCase::capType(std::string_view word) const
 
 std::string WordCase::lower(std::string_view word) const
 {
-    if (m_charset) {
-        std::string out(word);
-        for (char &ch : out)
-            ch = static_cast<char>(m_charset->toLower(static_cast<unsigned char>(ch)));
-        return out;
-    }
+    if (m_charset)
+        return m_charset->lower(word);
     return mapUtf8(
         word, [](char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); },
         false);

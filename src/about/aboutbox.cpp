@@ -4,13 +4,13 @@
 #include "about/maker.h"
 #include "about/statistics.h"
 #include "about/versionrecord.h"
-#include "checkwin/checkwindow.h"
 #include "controls/aslink.h"
-#include "platform/groupbox.h"
-#include "platform/helpfile.h"
-#include "platform/messagebox.h"
-#include "platform/syscolor.h"
-#include "platform/windowsfont.h"
+#include "platform/desktop/helpfile.h"
+#include "platform/widgets/groupbox.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/speedbutton.h"
+#include "platform/widgets/syscolor.h"
+#include "platform/widgets/windowsfont.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -35,7 +35,6 @@ QPointer<TAboutBox> AboutBox;
 
 namespace {
 constexpr char CaptionProperty[] = "caption";
-constexpr char HintProperty[] = "hint";
 
 const QColor Navy(0, 0, 128);
 const QColor Maroon(128, 0, 0);
@@ -50,13 +49,6 @@ QFont pixelFont(int pixels, bool bold)
     QFont font = platform::WindowsFont(QStringLiteral("MS Sans Serif"), pixels);
     font.setBold(bold);
     return font;
-}
-
-void setHint(QWidget *widget, const QString &hint)
-{
-    widget->setProperty(HintProperty, hint);
-    widget->setToolTip(platform::MessageBox::displayText(hint));
-    widget->setToolTipDuration(3500);
 }
 
 void setTextColor(QWidget *widget, const QColor &color)
@@ -99,15 +91,6 @@ QLabel *label(const char *name, QWidget *parent, const QRect &place, const QFont
     return l;
 }
 
-QToolButton *speedButton(const char *name, QWidget *parent, const QRect &place)
-{
-    auto *button = control<QToolButton>(name, parent, place);
-    button->setAutoRaise(true); // flat
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    return button;
-}
-
 // A glyph drawn grey: each pixel's luminance, its transparency kept.
 QPixmap greyed(const QPixmap &source)
 {
@@ -126,7 +109,7 @@ QPixmap greyed(const QPixmap &source)
 // draws the Active image of a flat button under the mouse).
 void showGlyph(QToolButton *button, bool grayed)
 {
-    const QPixmap glyph = TCheckWindow::glyphOf(button);
+    const QPixmap glyph = platform::glyphOf(button);
     if (glyph.isNull()) {
         button->setIcon(QIcon());
         return;
@@ -207,17 +190,17 @@ void TAboutBox::createControls()
 
     // Declaration order is stacking order: later controls lie above earlier ones.
     Image1 = control<QLabel>("Image1", Panel1, {24, 18, 32, 32});
-    setHint(Image1, QStringLiteral("Reklamuj się\r\nz Zorvik'em !!!"));
+    platform::setHint(Image1, QStringLiteral("Reklamuj się\r\nz Zorvik'em !!!"));
 
     // The maker's e-mail address: a click opens a new mail to it.
     ASLink1 = control<TASLink>("ASLink1", Panel1, {19, 265, 82, 14});
     ASLink1->setCaption(QString::fromUtf16(maker::Email));
-    setHint(ASLink1, QStringLiteral("Wyślij pocztę do \r\nautora programu"));
+    platform::setHint(ASLink1, QStringLiteral("Wyślij pocztę do \r\nautora programu"));
 
     Image3 = control<QLabel>("Image3", Panel1, {216, 18, 32, 32});
-    setHint(Image3, hintOf(Image1));
-    RxLeftButton = speedButton("RxLeftButton", Panel1, {3, 105, 5, 115});
-    RxRightButton = speedButton("RxRightButton", Panel1, {265, 105, 5, 115});
+    platform::setHint(Image3, platform::hintOf(Image1));
+    RxLeftButton = platform::speedButton(Panel1, "RxLeftButton", {3, 105, 5, 115});
+    RxRightButton = platform::speedButton(Panel1, "RxRightButton", {265, 105, 5, 115});
     connect(RxLeftButton, &QToolButton::clicked, this, &TAboutBox::RxLeftButtonClick);
     connect(RxRightButton, &QToolButton::clicked, this, &TAboutBox::RxRightButtonClick);
 
@@ -265,15 +248,15 @@ void TAboutBox::createControls()
     for (QLabel *l : {Label2, Label3, Version})
         l->adjustSize();
 
-    HelpButton = speedButton("HelpButton", Panel3, {16, 144, 41, 41});
-    setHint(HelpButton, QStringLiteral("Wyświetla\r\npomoc"));
+    HelpButton = platform::speedButton(Panel3, "HelpButton", {16, 144, 41, 41});
+    platform::setHint(HelpButton, QStringLiteral("Wyświetla\r\npomoc"));
     connect(HelpButton, &QToolButton::clicked, this, &TAboutBox::HelpButtonClick);
 
     Label4 = label("Label4", Panel1, {225, 266, 39, 13}, bold12, Qt::AlignRight | Qt::AlignTop);
 
     Image2 = control<TGifViewer>("Image2", Panel1, {67, 9, 132, 45});
     Image2->setAnimate(true);
-    setHint(Image2, QStringLiteral("O programie ..."));
+    platform::setHint(Image2, QStringLiteral("O programie ..."));
 
     // The mouse: clicks close the box on the controls that carry FormClick; the logo
     // and the advert have handlers of their own; the rest take clicks and do nothing.
@@ -292,11 +275,6 @@ void TAboutBox::setCaption(QLabel *label, const QString &caption)
 QString TAboutBox::captionOf(const QLabel *label)
 {
     return label->property(CaptionProperty).toString();
-}
-
-QString TAboutBox::hintOf(const QWidget *widget)
-{
-    return widget->property(HintProperty).toString();
 }
 
 bool TAboutBox::informationView() const
@@ -321,8 +299,8 @@ void TAboutBox::setSideButtonsGrayed(bool grayed)
 
 void TAboutBox::setSideHints(const QString &left, const QString &right)
 {
-    setHint(RxLeftButton, left);
-    setHint(RxRightButton, right);
+    platform::setHint(RxLeftButton, left);
+    platform::setHint(RxRightButton, right);
 }
 
 void TAboutBox::FormShow()
@@ -335,10 +313,10 @@ void TAboutBox::FormShow()
     if (auto library = TResourceLibrary::load(QString::fromUtf16(ZorvikLibraryName))) {
         Image2->setPicture(
             LoadGifResource(library.get(), QStringLiteral("ZORVIK"), QStringLiteral("LOGO")));
-        TCheckWindow::setGlyph(HelpButton, library->bitmap(QStringLiteral("HELP")), 1);
+        platform::setGlyph(HelpButton, library->bitmap(QStringLiteral("HELP")), 1);
         const QPixmap bar = library->bitmap(QStringLiteral("BELKA"));
-        TCheckWindow::setGlyph(RxLeftButton, bar, 1);
-        TCheckWindow::setGlyph(RxRightButton, TCheckWindow::MirrorBitmap(bar), 1);
+        platform::setGlyph(RxLeftButton, bar, 1);
+        platform::setGlyph(RxRightButton, platform::MirrorBitmap(bar), 1);
         setSideButtonsGrayed(m_grayed);
     }
 

@@ -100,8 +100,6 @@ public:
     bool sideButtonsGrayed() const { return m_grayed; }
     // The caption of a label as the program set it ("\r" line breaks kept).
     static QString captionOf(const QLabel *label);
-    // A control's hint as given ("\r\n" or "\r" line breaks).
-    static QString hintOf(const QWidget *widget);
 
     QFrame *Panel1 = nullptr;
     QLabel *Image1 = nullptr;

@@ -3,7 +3,7 @@
 // The adverts of About.dll ("R1", "R2", ... of type "REKLAMY", GIF files) and the about
 // box's state that lives for the process, outside any one box.
 
-#include "platform/resourcelibrary.h"
+#include "platform/widgets/resourcelibrary.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,12 +4,13 @@
 #include "suggestionjob.h"
 
 #include "engine/spellchecker.h"
-#include "platform/groupbox.h"
-#include "platform/listbox.h"
-#include "platform/messagebox.h"
-#include "platform/richeditcontrol.h"
-#include "platform/syscolor.h"
-#include "platform/wholelinesedit.h"
+#include "platform/widgets/groupbox.h"
+#include "platform/widgets/listbox.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/richeditcontrol.h"
+#include "platform/widgets/speedbutton.h"
+#include "platform/widgets/syscolor.h"
+#include "platform/widgets/wholelinesedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,9 +32,6 @@ Q_LOGGING_CATEGORY(lcCheckWin, "zorvik.checkwin", QtInfoMsg)
 
 namespace zorvik {
 namespace {
-constexpr char HintProperty[] = "hint";
-constexpr char GlyphProperty[] = "glyph";
-
 QFont pixelFont(const QString &family, int pixels)
 {
     QFont font(family);
@@ -138,7 +136,7 @@ TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
     LangImg = new QLabel(Label2);
     LangImg->setObjectName(QStringLiteral("LangImg"));
     LangImg->setAlignment(Qt::AlignCenter);
-    setHint(LangImg, QStringLiteral("Domyślny\r\njęzyk"));
+    platform::setHint(LangImg, QStringLiteral("Domyślny\r\njęzyk"));
     m_anchors->add(LangImg, {172, 156, 20, 12}, label2Size, akRight | akBottom);
 
     TloPanel = panel("TloPanel", this, QFrame::NoFrame, QFrame::Plain);
@@ -229,55 +227,11 @@ int TCheckWindow::designEditFontSize() const
 QToolButton *TCheckWindow::speedButton(const char *name, QWidget *parent, const QRect &place,
                                        const QString &hint, unsigned anchors)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoRaise(true); // flat
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setHint(button, hint);
+    QToolButton *button = platform::speedButton(parent, name, place, hint);
     m_anchors->add(button, place,
                    parent == PicPanel ? QSize(PicPanelWidth, DesignHeight) : QSize(198, 172),
                    anchors);
     return button;
-}
-
-QString TCheckWindow::hintOf(const QWidget *widget)
-{
-    return widget->property(HintProperty).toString();
-}
-
-void TCheckWindow::setHint(QWidget *widget, const QString &hint)
-{
-    widget->setProperty(HintProperty, hint);
-    QString tip = hint;
-    tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    widget->setToolTip(tip);
-    widget->setToolTipDuration(3500); // hints hide after 3.5 s
-}
-
-void TCheckWindow::setGlyph(QAbstractButton *button, const QPixmap &bitmap, int numGlyphs)
-{
-    button->setProperty(GlyphProperty, bitmap);
-    if (bitmap.isNull()) {
-        button->setIcon(QIcon());
-        return;
-    }
-    QIcon icon;
-    if (numGlyphs >= 2) {
-        const int cell = bitmap.width() / numGlyphs;
-        icon.addPixmap(bitmap.copy(0, 0, cell, bitmap.height()), QIcon::Normal);
-        icon.addPixmap(bitmap.copy(cell, 0, cell, bitmap.height()), QIcon::Disabled);
-        button->setIconSize({cell, bitmap.height()});
-    } else {
-        icon.addPixmap(bitmap, QIcon::Normal);
-        button->setIconSize(bitmap.size());
-    }
-    button->setIcon(icon);
-}
-
-QPixmap TCheckWindow::glyphOf(const QAbstractButton *button)
-{
-    return button->property(GlyphProperty).value<QPixmap>();
 }
 
 void TCheckWindow::dockPanels()

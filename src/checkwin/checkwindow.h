@@ -20,12 +20,10 @@
 #include <utility>
 #include <vector>
 
-class QAbstractButton;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QListWidget;
-class QPixmap;
 class QPlainTextEdit;
 class QTextEdit;
 class QTimer;
@@ -107,8 +105,6 @@ public:
     // The editor panel's width as the several-word layout shows it: what EditorWidth
     // keeps. A collapsed panel gives the width last kept.
     int editorWidthToKeep() const;
-    // A left-to-right mirror image of a bitmap.
-    static QPixmap MirrorBitmap(const QPixmap &source);
 
     // Displays of a finding.
     void ShowErrorLine();
@@ -168,16 +164,6 @@ public:
     static constexpr std::uint32_t DesignEditBackColor = clWindow;
     // Fonts and colours of the three text controls from the settings.
     void applyTextAppearance();
-
-    // A control's hint as written ("\r\n" line breaks); the tool tip shows it with
-    // plain line breaks.
-    static QString hintOf(const QWidget *widget);
-    static void setHint(QWidget *widget, const QString &hint);
-    // Puts a glyph on a speed button. With numGlyphs 2 the bitmap holds the normal and
-    // the disabled image side by side.
-    static void setGlyph(QAbstractButton *button, const QPixmap &bitmap, int numGlyphs);
-    // The glyph bitmap last put on a button, as given.
-    static QPixmap glyphOf(const QAbstractButton *button);
 
     QFrame *Panel1 = nullptr;
     QGroupBox *InfoMsg = nullptr;

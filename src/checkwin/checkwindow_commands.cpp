@@ -5,9 +5,9 @@
 #include "suggestionjob.h"
 
 #include "engine/spellchecker.h"
-#include "platform/clipboard.h"
-#include "platform/richeditcontrol.h"
-#include "platform/syscolor.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/widgets/richeditcontrol.h"
+#include "platform/widgets/syscolor.h"
 
 #include <QGroupBox>
 #include <QListWidget>

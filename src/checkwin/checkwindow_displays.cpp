@@ -8,9 +8,9 @@
 #include "engine/langs.h"
 #include "engine/spellchecker.h"
 #include "engine/spellres.h"
-#include "platform/fonts.h"
-#include "platform/richeditcontrol.h"
-#include "platform/syscolor.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/richeditcontrol.h"
+#include "platform/widgets/syscolor.h"
 
 #include <QGroupBox>
 #include <QListWidget>

@@ -3,6 +3,7 @@
 #include "checkwindow.h"
 
 #include "engine/langs.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -127,7 +128,7 @@ void TCheckWindow::settleFramePlace()
 
 void TCheckWindow::mirrorEditorButton()
 {
-    setGlyph(RxSpeedButton1, MirrorBitmap(glyphOf(RxSpeedButton1)), 1);
+    platform::setGlyph(RxSpeedButton1, platform::MirrorBitmap(platform::glyphOf(RxSpeedButton1)), 1);
 }
 
 void TCheckWindow::EnterOneWordMode()
@@ -229,13 +230,6 @@ TLanguage TCheckWindow::defaultLanguageId() const
             return id;
     }
     return 0;
-}
-
-QPixmap TCheckWindow::MirrorBitmap(const QPixmap &source)
-{
-    if (source.isNull())
-        return {};
-    return QPixmap::fromImage(source.toImage().mirrored(true, false));
 }
 
 void TCheckWindow::RxSpeedButton1Click()

@@ -5,7 +5,7 @@
 // that the user cannot toggle (a disabled item) is drawn greyed, its check box too. Its
 // view shows whole rows.
 
-#include "platform/listbox.h"
+#include "platform/widgets/listbox.h"
 
 namespace zorvik {
 

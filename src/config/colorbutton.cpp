@@ -1,7 +1,7 @@
 #include "colorbutton.h"
 
-#include "platform/qttranslations.h"
-#include "platform/syscolor.h"
+#include "platform/widgets/qttranslations.h"
+#include "platform/widgets/syscolor.h"
 
 #include <QColorDialog>
 #include <QFrame>

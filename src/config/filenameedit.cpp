@@ -1,7 +1,7 @@
 #include "filenameedit.h"
 
-#include "platform/messagebox.h"
-#include "platform/qttranslations.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/qttranslations.h"
 
 #include <QDir>
 #include <QFileDialog>

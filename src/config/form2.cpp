@@ -10,16 +10,16 @@
 
 #include "programpictures.h"
 
-#include "checkwin/checkwindow.h"
 #include "controls/aslink.h"
 #include "engine/langs.h"
-#include "platform/bandgradient.h"
-#include "platform/codepage.h"
-#include "platform/messagebox.h"
-#include "platform/qttranslations.h"
-#include "platform/resourcelibrary.h"
-#include "platform/syscolor.h"
-#include "platform/windowsfont.h"
+#include "platform/text/codepage.h"
+#include "platform/widgets/bandgradient.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/qttranslations.h"
+#include "platform/widgets/resourcelibrary.h"
+#include "platform/widgets/speedbutton.h"
+#include "platform/widgets/syscolor.h"
+#include "platform/widgets/windowsfont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,9 +81,9 @@ TForm2::~TForm2()
 
 void TForm2::createFrame()
 {
-    Anuluj = formbuild::speedButton(this, "Anuluj", {224, 238, 73, 25},
+    Anuluj = platform::speedButton(this, "Anuluj", {224, 238, 73, 25},
                                     QStringLiteral("Anuluje dokonane \r\nzmiany"));
-    Ok = formbuild::speedButton(this, "Ok", {304, 238, 73, 25},
+    Ok = platform::speedButton(this, "Ok", {304, 238, 73, 25},
                                 QStringLiteral("Zapamiętuje \r\nustawienia"));
     connect(Anuluj, &QToolButton::clicked, this, &TForm2::AnulujClick);
 
@@ -91,7 +91,7 @@ void TForm2::createFrame()
     ASLink1->setObjectName(QStringLiteral("ASLink1"));
     ASLink1->setGeometry(11, 249, 82, 14);
     ASLink1->setCaption(QString::fromUtf16(AuthorAddress)); // sized to the caption
-    TCheckWindow::setHint(ASLink1, QStringLiteral("Wyślij pocztę do \r\nautora programu"));
+    platform::setHint(ASLink1, QStringLiteral("Wyślij pocztę do \r\nautora programu"));
     connect(Ok, &QToolButton::clicked, this, &TForm2::OkClick);
 
     PageControl1 = new TPageControl(this);
@@ -131,14 +131,14 @@ void TForm2::showEvent(QShowEvent *event)
 void TForm2::FormShow()
 {
     // 1. The dialog buttons' glyphs from the program's own pictures.
-    TCheckWindow::setGlyph(Ok, ProgramBitmap("BBYES"), 2);
-    TCheckWindow::setGlyph(Anuluj, ProgramBitmap("BBCANCEL"), 2);
+    platform::setGlyph(Ok, ProgramBitmap("BBYES"), 2);
+    platform::setGlyph(Anuluj, ProgramBitmap("BBCANCEL"), 2);
     // 2. Zorvik.dll is held while the dialog is open.
     m_resourceLib = TResourceLibrary::load(QString::fromUtf16(ZorvikLibraryName));
     if (m_resourceLib) {
-        TCheckWindow::setGlyph(Test1, m_resourceLib->bitmap(QStringLiteral("SOUND")), 1);
-        TCheckWindow::setGlyph(test2, TCheckWindow::glyphOf(Test1), 1);
-        TCheckWindow::setGlyph(Test3, TCheckWindow::glyphOf(Test1), 1);
+        platform::setGlyph(Test1, m_resourceLib->bitmap(QStringLiteral("SOUND")), 1);
+        platform::setGlyph(test2, platform::glyphOf(Test1), 1);
+        platform::setGlyph(Test3, platform::glyphOf(Test1), 1);
     } else {
         qCWarning(lcConfig, "Zorvik.dll could not be loaded");
     }

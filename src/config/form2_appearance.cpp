@@ -7,13 +7,13 @@
 #include "pagecontrol.h"
 #include "spinbutton.h"
 
-#include "checkwin/checkwindow.h"
-#include "platform/bandgradient.h"
-#include "platform/groupbox.h"
-#include "platform/listbox.h"
-#include "platform/syscolor.h"
-#include "platform/wholelinesedit.h"
-#include "platform/windowsfont.h"
+#include "platform/widgets/bandgradient.h"
+#include "platform/widgets/groupbox.h"
+#include "platform/widgets/listbox.h"
+#include "platform/widgets/speedbutton.h"
+#include "platform/widgets/syscolor.h"
+#include "platform/widgets/wholelinesedit.h"
+#include "platform/widgets/windowsfont.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,7 +40,7 @@ QLineEdit *sizeEdit(QWidget *parent, const char *name, const QString &hint)
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setTextMargins(0, 0, 0, 0);
-    TCheckWindow::setHint(edit, hint);
+    platform::setHint(edit, hint);
     return edit;
 }
 
@@ -60,7 +60,7 @@ TColorButton *colorButton(QWidget *parent, const char *name, const QRect &place,
     b->setGeometry(place);
     b->setValue(design);
     if (!hint.isEmpty())
-        TCheckWindow::setHint(b, hint);
+        platform::setHint(b, hint);
     return b;
 }
 

@@ -6,8 +6,8 @@
 #include "pagecontrol.h"
 #include "traycombo.h"
 
-#include "checkwin/checkwindow.h"
-#include "platform/messagebox.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/speedbutton.h"
 #include "settings/settings.h"
 #include "signals/playwav.h"
 
@@ -116,7 +116,7 @@ void TForm2::createBasicPage()
     ComboBox->addItems({QStringLiteral("Kontroluj Schowek"), QStringLiteral("Opcje"),
                         QStringLiteral("O programie"), QStringLiteral("Zamknij")});
     ComboBox->setCurrentIndex(-1);
-    TCheckWindow::setHint(ComboBox, QStringLiteral("Określa która pozycja z PopUp \r\nmenu ma "
+    platform::setHint(ComboBox, QStringLiteral("Określa która pozycja z PopUp \r\nmenu ma "
                                                    "być uruchomiona po podwójnym \r\nkliknięciu "
                                                    "na ikonie w tray'u"));
     ComboBox->drawItem = [this](QPainter &painter, int index, const QRect &rect, bool selected) {
@@ -171,7 +171,7 @@ void TForm2::createSpellingPage()
     FirstCharEdit->setGeometry(32, 96, 41, 21);
     FirstCharEdit->setMaxLength(static_cast<int>(PrefixesLength));
     connect(FirstCharEdit, &QLineEdit::textEdited, this, &TForm2::FirstCharEditEdited);
-    TCheckWindow::setHint(FirstCharEdit, QStringLiteral("Sprawdzanie linii\r\nzaczynających się od "
+    platform::setHint(FirstCharEdit, QStringLiteral("Sprawdzanie linii\r\nzaczynających się od "
                                                         "podanych\r\nznaków będzie ignorowane"));
     Label2 = formbuild::label(page, "Label2", {80, 97},
                               QStringLiteral("Ignoruje linie zaczynające się od znaków"));
@@ -248,14 +248,14 @@ void TForm2::createSignalsPage()
         edit->defaultExtension = QStringLiteral("*.wav");
         edit->initialDir = SoundFolder();
         edit->refusal = &TForm2::SoundNameRefusal;
-        TCheckWindow::setHint(edit->browseButton(),
+        platform::setHint(edit->browseButton(),
                               QStringLiteral("Umożliwia wybór\r\npliku dźwiękowego"));
         edit->setEnabled(false);
         *e.field = edit;
     }
-    Test1 = formbuild::speedButton(page, "Test1", {232, 25, 40, 30}, QString());
-    test2 = formbuild::speedButton(page, "test2", {232, 64, 40, 30}, QString());
-    Test3 = formbuild::speedButton(page, "Test3", {232, 104, 40, 30}, QString());
+    Test1 = platform::speedButton(page, "Test1", {232, 25, 40, 30}, QString());
+    test2 = platform::speedButton(page, "test2", {232, 64, 40, 30}, QString());
+    Test3 = platform::speedButton(page, "Test3", {232, 104, 40, 30}, QString());
     for (QToolButton *test : {Test1, test2, Test3})
         test->setEnabled(false);
 

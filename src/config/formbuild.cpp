@@ -1,11 +1,10 @@
 #include "formbuild.h"
 
-#include "checkwin/checkwindow.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 
 namespace zorvik::formbuild {
 namespace {
@@ -31,7 +30,7 @@ QCheckBox *checkBox(QWidget *parent, const CheckBoxData &data)
     auto *box = new QCheckBox(QString::fromUtf8(data.caption), parent);
     box->setObjectName(QLatin1String(data.name));
     box->setGeometry(data.place);
-    TCheckWindow::setHint(box, QString::fromUtf8(data.hint));
+    platform::setHint(box, QString::fromUtf8(data.hint));
     fitWidth(box);
     return box;
 }
@@ -43,18 +42,6 @@ QLabel *label(QWidget *parent, const char *name, const QPoint &pos, const QStrin
     l->move(pos);
     l->adjustSize();
     return l;
-}
-
-QToolButton *speedButton(QWidget *parent, const char *name, const QRect &place, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    button->setAutoRaise(true); // flat
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    TCheckWindow::setHint(button, hint);
-    return button;
 }
 
 QWidget *bevel(QWidget *parent, const char *name, const QRect &place)

@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QLabel;
-class QToolButton;
 class QWidget;
 
 namespace zorvik::formbuild {
@@ -25,9 +24,6 @@ struct CheckBoxData
 QCheckBox *checkBox(QWidget *parent, const CheckBoxData &data);
 // An auto-sized label with its top-left corner at `pos`.
 QLabel *label(QWidget *parent, const char *name, const QPoint &pos, const QString &caption);
-// A flat speed button, glyph only.
-QToolButton *speedButton(QWidget *parent, const char *name, const QRect &place,
-                         const QString &hint);
 // The decorative top-line bevel of a page: a sunken line along the top of `place`.
 QWidget *bevel(QWidget *parent, const char *name, const QRect &place);
 // Widens `widget` to its size hint when that is wider than its design width.

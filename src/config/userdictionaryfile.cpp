@@ -1,6 +1,6 @@
 #include "userdictionaryfile.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QDir>
 #include <QFile>

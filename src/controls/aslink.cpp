@@ -1,7 +1,7 @@
 #include "aslink.h"
 
-#include "platform/shellopen.h"
-#include "platform/syscolor.h"
+#include "platform/desktop/shellopen.h"
+#include "platform/widgets/syscolor.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -2,7 +2,7 @@
 
 // The interface through which the checker talks to one speller bound to one language.
 
-#include "spelltypes.h"
+#include "engine/spelltypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "csapispeller.h"
 
-#include "langs.h"
-#include "platform/codepage.h"
+#include "engine/langs.h"
+#include "engine/proofingtools.h"
+#include "engine/spellchecker.h"
+#include "engine/spellertext.h"
+#include "engine/spellres.h"
 #include "platform/registry.h"
-#include "proofingtools.h"
-#include "spellchecker.h"
-#include "spellertext.h"
-#include "spellres.h"
+#include "platform/text/codepage.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,40 @@
 Q_LOGGING_CATEGORY(lcSpeller, "zorvik.engine.speller")
 
 namespace zorvik {
+
+// The program's option ordinals and return codes are the engine API's own values.
+namespace {
+template <typename A, typename B> constexpr bool sameValue(A a, B b)
+{
+    return static_cast<long>(a) == static_cast<long>(b);
+}
+} // namespace
+static_assert(sameValue(spoSuggestFromUserDict, csapi::spoSuggestFromUserDict));
+static_assert(sameValue(spoIgnoreAllCaps, csapi::spoIgnoreAllCaps));
+static_assert(sameValue(spoIgnoreMixedDigits, csapi::spoIgnoreMixedDigits));
+static_assert(sameValue(spoIgnoreRomanNumerals, csapi::spoIgnoreRomanNumerals));
+static_assert(sameValue(spoFindUncappedSentences, csapi::spoFindUncappedSentences));
+static_assert(sameValue(spoFindMissingSpaces, csapi::spoFindMissingSpaces));
+static_assert(sameValue(spoFindRepeatWord, csapi::spoFindRepeatWord));
+static_assert(sameValue(spoFindExtraSpaces, csapi::spoFindExtraSpaces));
+static_assert(sameValue(spoFindSpacesBeforePunc, csapi::spoFindSpacesBeforePunc));
+static_assert(sameValue(spoFindSpacesAfterPunc, csapi::spoFindSpacesAfterPunc));
+static_assert(sameValue(spoRateSuggestions, csapi::spoRateSuggestions));
+static_assert(sameValue(spoFindInitialNumerals, csapi::spoFindInitialNumerals));
+static_assert(TSpellOptions::ValidBits == csapi::AllSpellOptions);
+static_assert(sameValue(srcNoError, csapi::srcNoError));
+static_assert(sameValue(srcUnknownWord, csapi::srcUnknownWord));
+static_assert(sameValue(srcChangeAlways, csapi::srcChangeAlways));
+static_assert(sameValue(srcChangeOnce, csapi::srcChangeOnce));
+static_assert(sameValue(srcIllegalJoin, csapi::srcIllegalJoin));
+static_assert(sameValue(srcCapitalization, csapi::srcCapitalization));
+static_assert(sameValue(srcAbbreviation, csapi::srcAbbreviation));
+static_assert(sameValue(srcSentenceCapital, csapi::srcSentenceCapital));
+static_assert(sameValue(srcRepeatedWord, csapi::srcRepeatedWord));
+static_assert(sameValue(srcExtraSpaces, csapi::srcExtraSpaces));
+static_assert(sameValue(srcMissingSpace, csapi::srcMissingSpace));
+static_assert(sameValue(srcInitialNumeral, csapi::srcInitialNumeral));
+
 namespace {
 
 constexpr csapi::SpecialChars StandardSpecialChars{0x00, 0x2D, 0x1F,         0x1E,        0x97,
@@ -86,7 +120,7 @@ TCSAPISpeller::TCSAPISpeller(TLanguage language, TSpellChecker *checker, TSpellO
     startEngine();
 }
 
-bool TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
+void TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
 {
     platform::Registry registry;
     platform::RegistryKey key;
@@ -107,7 +141,6 @@ bool TCSAPISpeller::settleUserDictionary(const QString &dictionaryPath)
         if (key)
             key.writeString(QString::fromUtf16(UserDictionaryValueName), UserDictPath);
     }
-    return true;
 }
 
 void TCSAPISpeller::tellNotFound()
@@ -155,9 +188,10 @@ void TCSAPISpeller::loadLibrary()
     as(13, Fn.SpellGetListUdr);
     as(14, Fn.SpellCloseMdr);
     as(15, Fn.SpellCloseUdr);
-    const bool complete = Fn.SpellInit && Fn.SpellOptions && Fn.SpellCheck && Fn.SpellTerminate &&
-                          Fn.SpellOpenMdr && Fn.SpellOpenUdr && Fn.SpellAddUdr &&
-                          Fn.SpellAddChangeUdr && Fn.SpellCloseMdr && Fn.SpellCloseUdr;
+    const bool complete = Fn.SpellVer && Fn.SpellInit && Fn.SpellOptions && Fn.SpellCheck &&
+                          Fn.SpellTerminate && Fn.SpellOpenMdr && Fn.SpellOpenUdr &&
+                          Fn.SpellAddUdr && Fn.SpellAddChangeUdr && Fn.SpellCloseMdr &&
+                          Fn.SpellCloseUdr;
     if (!complete) {
         qCWarning(lcSpeller) << EnginePath << "lacks an entry point";
         ::dlclose(LibraryHandle);
@@ -165,6 +199,28 @@ void TCSAPISpeller::loadLibrary()
         Disabled = true;
         raiseLibraryError(SpellRes::SLoadLibraryError, EnginePath);
     }
+    checkApiVersion();
+}
+
+void TCSAPISpeller::checkApiVersion()
+{
+    std::uint32_t apiVersion = 0, engineVersion = 0;
+    const std::uint32_t result = Fn.SpellVer(&apiVersion, &engineVersion);
+    if (csapi::resultStatus(result) == 0 && apiVersion == csapi::SpellApiVersion)
+        return;
+    if (csapi::resultStatus(result) != 0)
+        qCWarning(lcSpeller).noquote()
+            << EnginePath << "refused: SpellVer failed with" << csapi::resultStatus(result);
+    else
+        qCWarning(lcSpeller).noquote()
+            << EnginePath << "refused: it has engine API version"
+            << QStringLiteral("0x%1,").arg(apiVersion, 4, 16, QLatin1Char('0'))
+            << "this program needs"
+            << QStringLiteral("0x%1").arg(csapi::SpellApiVersion, 4, 16, QLatin1Char('0'));
+    ::dlclose(LibraryHandle);
+    LibraryHandle = nullptr;
+    Disabled = true;
+    raiseLibraryError(SpellRes::SLoadLibraryError, EnginePath);
 }
 
 void TCSAPISpeller::startEngine()

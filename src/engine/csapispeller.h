@@ -3,8 +3,8 @@
 // The speller of the program: one language on one engine library with the speller
 // C API (proofing/csapi.h), found through the proofing-tools registry keys.
 
-#include "abstractspeller.h"
-#include "proofing/csapi.h"
+#include "engine/abstractspeller.h"
+#include "csapi.h"
 
 #include <QHash>
 #include <QString>
@@ -60,9 +60,13 @@ private:
         csapi::SpellCloseUdrFn SpellCloseUdr = nullptr;
     };
 
-    bool settleUserDictionary(const QString &dictionaryPath);
+    // The user dictionary's path: the checker's own, the registered one, or the default
+    // beside the main dictionary (then registered).
+    void settleUserDictionary(const QString &dictionaryPath);
     void tellNotFound();
     void loadLibrary();
+    // Refuses (unloads) a library whose SpellVer fails or gives another API version.
+    void checkApiVersion();
     void startEngine();
     void shutDown() noexcept;
     TSpellReturnCode check(const char *text, std::uint16_t len, std::int32_t &errorPos,

@@ -1,6 +1,6 @@
 #include "langs.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "proofingtools.h"
 
-#include "platform/codepage.h"
 #include "platform/registry.h"
+#include "platform/text/codepage.h"
 
 #include <QDir>
 #include <QFileInfo>

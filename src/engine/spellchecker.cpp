@@ -1,8 +1,8 @@
 #include "spellchecker.h"
 
-#include "platform/codepage.h"
-#include "spellres.h"
-#include "textchars.h"
+#include "engine/spellres.h"
+#include "engine/textchars.h"
+#include "platform/text/codepage.h"
 
 #include <QLoggingCategory>
 

@@ -4,10 +4,10 @@
 // chunk to the speller of its language, stops at the first finding and carries out
 // the user's decision on it.
 
-#include "abstractspeller.h"
-#include "checkhost.h"
-#include "platform/editcontrol.h"
-#include "spelltypes.h"
+#include "engine/abstractspeller.h"
+#include "engine/checkhost.h"
+#include "engine/spelltypes.h"
+#include "platform/text/editcontrol.h"
 
 #include <QHash>
 #include <QObject>
@@ -39,7 +39,6 @@ public:
     // Published properties.
     TLanguage Language;
     TSpellOptions Options = DefaultSpellOptions;
-    TMisspellEvent OnMisspelling; // kept for completeness; a run does not raise it
     TChangeTextEvent OnChangeText;
     TGetDictEvent OnGetDictionary;
     bool HTMLSupport = false;

@@ -1,6 +1,6 @@
 #include "spellertext.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QMutex>
 

@@ -2,7 +2,7 @@
 
 // The spelling engine's texts, by string-table identifier.
 
-#include "spelltypes.h"
+#include "engine/spelltypes.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "spelltypes.h"
 
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 namespace zorvik {
 

@@ -20,6 +20,8 @@ using TLanguage = std::uint16_t;
 // The code page in which text of a language is handed to a speller.
 int LanguageCodePage(TLanguage language);
 
+// Option ordinals and return codes have the engine API's values (csapi.h), which
+// csapispeller.cpp asserts.
 enum TSpellOption : int
 {
     spoSuggestFromUserDict = 0,
@@ -86,8 +88,6 @@ enum : TSpellReturnCode
 };
 
 // Events, called with the checker as sender.
-using TMisspellEvent = std::function<void(TSpellChecker *sender, TSpellReturnCode src,
-                                          std::int32_t bufPos, std::int32_t len)>;
 using TChangeTextEvent = std::function<void(TSpellChecker *sender, std::int32_t bufPos,
                                             std::int32_t len, const QString &newWord)>;
 using TGetDictEvent = std::function<void(TSpellChecker *sender, TLanguage language, QString &dict)>;

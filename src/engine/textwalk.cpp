@@ -2,12 +2,12 @@
 // checks, the text of a range in a code page, the language at a position, HTML tags,
 // and the cutting of the region into chunks.
 
-#include "spellchecker.h"
+#include "engine/spellchecker.h"
 
-#include "platform/codepage.h"
-#include "spellertext.h"
-#include "spellres.h"
-#include "textchars.h"
+#include "engine/spellertext.h"
+#include "engine/spellres.h"
+#include "engine/textchars.h"
+#include "platform/text/codepage.h"
 
 #include <algorithm>
 

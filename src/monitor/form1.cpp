@@ -6,10 +6,10 @@
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/clipboard.h"
-#include "platform/messagebox.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/registry.h"
-#include "platform/syscolor.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/syscolor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -88,25 +88,25 @@ bool TForm1::loadPictures()
         return false;
     // A picture missing from a library that passed the size test leaves its button
     // without a glyph.
-    setGlyph(RxSpeedButton1, library->bitmap(QStringLiteral("BELKA")), 1);
-    setGlyph(StartButton, library->bitmap(QStringLiteral("START")), 1);
-    setGlyph(ChangeAllButton, programBitmap("BBALL"), 2);
-    setGlyph(SkipButton, programBitmap("BBABORT"), 2);
-    setGlyph(SkipAllButton, library->bitmap(QStringLiteral("ABORTALL")), 1);
-    setGlyph(ChangeButton, programBitmap("BBOK"), 2);
+    platform::setGlyph(RxSpeedButton1, library->bitmap(QStringLiteral("BELKA")), 1);
+    platform::setGlyph(StartButton, library->bitmap(QStringLiteral("START")), 1);
+    platform::setGlyph(ChangeAllButton, programBitmap("BBALL"), 2);
+    platform::setGlyph(SkipButton, programBitmap("BBABORT"), 2);
+    platform::setGlyph(SkipAllButton, library->bitmap(QStringLiteral("ABORTALL")), 1);
+    platform::setGlyph(ChangeButton, programBitmap("BBOK"), 2);
     // Delete shares Change's place; without a picture of its own it would be an empty
     // square where the user looks for a button.
-    setGlyph(DelButton, programBitmap("BBDELETE"), 2);
-    setGlyph(CancelEdit, programBitmap("BBRETRY"), 2);
-    setGlyph(CancelButton, programBitmap("BBIGNORE"), 2);
-    setGlyph(AddButton, library->bitmap(QStringLiteral("ADD")), 2);
+    platform::setGlyph(DelButton, programBitmap("BBDELETE"), 2);
+    platform::setGlyph(CancelEdit, programBitmap("BBRETRY"), 2);
+    platform::setGlyph(CancelButton, programBitmap("BBIGNORE"), 2);
+    platform::setGlyph(AddButton, library->bitmap(QStringLiteral("ADD")), 2);
     const QPixmap strip = library->bitmap(QStringLiteral("PICTRAY"));
     const int cell = strip.width() / static_cast<int>(PicClip.size());
     for (std::size_t k = 0; k < PicClip.size(); ++k)
         PicClip[k] = strip.isNull()
                          ? QPixmap()
                          : strip.copy(static_cast<int>(k) * cell, 0, cell, strip.height());
-    setGlyph(HotKey, library->bitmap(QStringLiteral("KLAWISZ")), 1);
+    platform::setGlyph(HotKey, library->bitmap(QStringLiteral("KLAWISZ")), 1);
     // The tray menu items with tags 0 to 4 show their strip cells.
     for (QAction *action : {KontrolujSchowek, Okreljzyk1, Opcje1, About1, Zamknij1})
         action->setIcon(QIcon(PicClip[static_cast<std::size_t>(tagOf(action))]));

@@ -2,8 +2,8 @@
 // checked, and the program's own writes back to the clipboard.
 #include "form1.h"
 
-#include "platform/clipboard.h"
-#include "platform/messagebox.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/widgets/messagebox.h"
 #include "signals/confirmations.h"
 
 #include <QCursor>

@@ -6,9 +6,9 @@
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/messagebox.h"
 #include "platform/registry.h"
-#include "platform/syscolor.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/syscolor.h"
 
 #include <QListWidget>
 #include <QTextEdit>

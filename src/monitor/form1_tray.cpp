@@ -9,13 +9,13 @@
 #include "monitor/traymenu.h"
 
 #include "engine/langs.h"
-#include "platform/bandgradient.h"
-#include "platform/clipboard.h"
-#include "platform/messagebox.h"
-#include "platform/resourcelibrary.h"
-#include "platform/syscolor.h"
-#include "platform/trayhost.h"
-#include "platform/windowsfont.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/trayhost.h"
+#include "platform/widgets/bandgradient.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/resourcelibrary.h"
+#include "platform/widgets/syscolor.h"
+#include "platform/widgets/windowsfont.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -345,8 +345,7 @@ void TForm1::JezykClick(QAction *slot)
     Settings.DefaultLanguage = static_cast<std::uint8_t>(tag - 10);
     if (Settings.EditorVisible)
         setWindowTitle(QStringLiteral("Zorvik - Sprawdzanie pisowni - ") + GetDefLangName());
-    if (Settings.DefaultLanguage != NoDefaultLanguage)
-        LangImg->setPixmap(FlagBitmaps[Settings.DefaultLanguage]);
+    LangImg->setPixmap(FlagBitmaps[Settings.DefaultLanguage]);
     // A run in progress is abandoned; the next text is checked in the new language.
     FormClose();
     preloadChosenLanguage();

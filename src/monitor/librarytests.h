@@ -4,7 +4,7 @@
 // the 16-bit content test of About.dll, against the constants of the libraries built
 // with the program.
 
-#include "platform/resourcelibrary.h"
+#include "platform/widgets/resourcelibrary.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "settings.h"
 
-#include "platform/codepage.h"
 #include "platform/temporaryfile.h"
+#include "platform/text/codepage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "bleepint.h"
 
-#include "platform/soundservice.h"
+#include "platform/desktop/soundservice.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "bleepint.h"
 #include "playwav.h"
 
-#include "platform/messagebox.h"
+#include "platform/widgets/messagebox.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "playwav.h"
 
-#include "platform/soundservice.h"
+#include "platform/desktop/soundservice.h"
 
 #include <QCoreApplication>
 #include <QDir>

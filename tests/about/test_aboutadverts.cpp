@@ -3,6 +3,8 @@
 // advert, About.dll without adverts, and the release and reload for the content test.
 #include "aboutfixture.h"
 
+#include "platform/widgets/speedbutton.h"
+
 #include "about/gifviewer.h"
 #include "support/testenv.h"
 
@@ -33,8 +35,8 @@ void expectAdvert(TAboutBox *box, int n)
     EXPECT_TRUE(box->ReklamaGif->animate());
     EXPECT_TRUE(box->Reklama->isHidden());
     EXPECT_TRUE(box->Reklama1->isHidden());
-    EXPECT_EQ(TAboutBox::hintOf(box->RxLeftButton), QStringLiteral("Poprzednia reklama"));
-    EXPECT_EQ(TAboutBox::hintOf(box->RxRightButton), QStringLiteral("Następna reklama"));
+    EXPECT_EQ(platform::hintOf(box->RxLeftButton), QStringLiteral("Poprzednia reklama"));
+    EXPECT_EQ(platform::hintOf(box->RxRightButton), QStringLiteral("Następna reklama"));
 }
 
 void clickAt(TAboutBox *box, QWidget *control, Qt::MouseButton button)
@@ -131,8 +133,8 @@ TEST_F(AboutBoxTest, TheLogoGoesBackToTheInformationView)
     EXPECT_TRUE(box->informationView());
     EXPECT_TRUE(box->Label4->text().isEmpty());
     const QString sideHint = QString::fromUtf16(TAboutBox::SideHint);
-    EXPECT_EQ(TAboutBox::hintOf(box->RxLeftButton), sideHint);
-    EXPECT_EQ(TAboutBox::hintOf(box->RxRightButton), sideHint);
+    EXPECT_EQ(platform::hintOf(box->RxLeftButton), sideHint);
+    EXPECT_EQ(platform::hintOf(box->RxRightButton), sideHint);
     EXPECT_TRUE(box->ReklamaGif->animate()); // behind the panel
     // Back to the adverts: a new random start, the count kept.
     randomPick = 1;

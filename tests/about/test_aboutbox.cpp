@@ -7,9 +7,10 @@
 #include "about/versionrecord.h"
 #include "checkwin/checkwindow.h"
 #include "controls/aslink.h"
-#include "platform/helpfile.h"
-#include "platform/messagebox.h"
-#include "platform/shellopen.h"
+#include "platform/desktop/helpfile.h"
+#include "platform/desktop/shellopen.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/speedbutton.h"
 #include "support/groupframe.h"
 #include "support/testenv.h"
 
@@ -82,13 +83,13 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(c.parent));
         EXPECT_EQ(control->geometry(), c.place);
-        EXPECT_EQ(TAboutBox::hintOf(control), QString::fromUtf8(c.hint));
+        EXPECT_EQ(platform::hintOf(control), QString::fromUtf8(c.hint));
     }
     // The e-mail link, Label1 and the author's lines take the size of their text at their
     // place.
     EXPECT_EQ(box->ASLink1->pos(), QPoint(19, 265));
     EXPECT_EQ(box->ASLink1->parentWidget(), box->Panel1);
-    EXPECT_EQ(TAboutBox::hintOf(box->ASLink1),
+    EXPECT_EQ(platform::hintOf(box->ASLink1),
               QStringLiteral("Wyślij pocztę do \r\nautora programu"));
     EXPECT_EQ(box->ASLink1->caption(), QStringLiteral("zorvik@example.org"));
     EXPECT_EQ(box->ASLink1->urlType(), TASLink::utMailto);
@@ -129,10 +130,10 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
     EXPECT_TRUE(box->Image2->hasPicture());
     EXPECT_GT(box->Image2->frameCount(), 1);
     EXPECT_TRUE(box->Image2->animate());
-    EXPECT_FALSE(TCheckWindow::glyphOf(box->HelpButton).isNull());
-    const QImage left = TCheckWindow::glyphOf(box->RxLeftButton).toImage();
+    EXPECT_FALSE(platform::glyphOf(box->HelpButton).isNull());
+    const QImage left = platform::glyphOf(box->RxLeftButton).toImage();
     ASSERT_FALSE(left.isNull());
-    EXPECT_EQ(TCheckWindow::glyphOf(box->RxRightButton).toImage(), left.mirrored(true, false));
+    EXPECT_EQ(platform::glyphOf(box->RxRightButton).toImage(), left.mirrored(true, false));
     EXPECT_NE(left, left.mirrored(true, false));
     EXPECT_TRUE(box->RxLeftButton->isEnabled());
     EXPECT_EQ(colorOf(box->Image1->pixmap()), QColor(Qt::red));
@@ -233,7 +234,7 @@ TEST_F(AboutBoxTest, IconsTurnAndBarsBlinkInTheInformationView)
     }
     // Grey is the glyph's look while the mouse is elsewhere; under the mouse it has its
     // colours.
-    const QSize size = TCheckWindow::glyphOf(box->RxLeftButton).size();
+    const QSize size = platform::glyphOf(box->RxLeftButton).size();
     const QImage normal = box->RxLeftButton->icon().pixmap(size, QIcon::Normal).toImage();
     const QImage active = box->RxLeftButton->icon().pixmap(size, QIcon::Active).toImage();
     bool coloured = false;

@@ -8,10 +8,11 @@
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
-#include "platform/messagebox.h"
 #include "platform/registry.h"
-#include "platform/resourcelibrary.h"
-#include "platform/richeditcontrol.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/resourcelibrary.h"
+#include "platform/widgets/richeditcontrol.h"
+#include "platform/widgets/speedbutton.h"
 #include "support/testenv.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -794,14 +795,14 @@ TEST_F(CheckRunTest, RememberedEditorWidthSurvivesEveryLayoutChange)
 // screen edge moves left to keep its edge on the screen.
 TEST_F(CheckRunTest, ShowingTheEditorMirrorsTheArrowAndKeepsTheWindowOnScreen)
 {
-    const QImage arrow = TCheckWindow::glyphOf(form->RxSpeedButton1).toImage();
+    const QImage arrow = platform::glyphOf(form->RxSpeedButton1).toImage();
     ASSERT_FALSE(arrow.isNull());
     form->HideEditor();
-    EXPECT_EQ(TCheckWindow::glyphOf(form->RxSpeedButton1).toImage(), arrow.mirrored(true, false));
+    EXPECT_EQ(platform::glyphOf(form->RxSpeedButton1).toImage(), arrow.mirrored(true, false));
     const QRect screen = form->screen()->geometry();
     form->move(screen.right() - 100, 100);
     form->ShowEditor();
-    EXPECT_EQ(TCheckWindow::glyphOf(form->RxSpeedButton1).toImage(), arrow);
+    EXPECT_EQ(platform::glyphOf(form->RxSpeedButton1).toImage(), arrow);
     EXPECT_LE(form->frameGeometry().right(), screen.right());
 }
 

@@ -1,7 +1,8 @@
 // The check window's controls: names, parents, design places, hints, anchoring.
 #include "checkwin/checkwindow.h"
 
-#include "platform/wholelinesedit.h"
+#include "platform/widgets/speedbutton.h"
+#include "platform/widgets/wholelinesedit.h"
 #include "support/groupframe.h"
 #include "support/testenv.h"
 
@@ -65,7 +66,7 @@ TEST(CheckWindow, ControlsHaveTheirNamesPlacesAndHints)
         EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(c.parent));
         EXPECT_EQ(control->geometry(), c.place);
         const QString hint = QString::fromUtf8(c.hint);
-        EXPECT_EQ(TCheckWindow::hintOf(control), hint);
+        EXPECT_EQ(platform::hintOf(control), hint);
         QString tip = hint;
         EXPECT_EQ(control->toolTip(), tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
@@ -143,7 +144,7 @@ TEST(CheckWindow, HideEditorShrinksToThePanelAndTurnsTheArrow)
     QImage arrow(3, 7, QImage::Format_ARGB32);
     arrow.fill(Qt::transparent);
     arrow.setPixel(0, 3, qRgb(255, 0, 0));
-    TCheckWindow::setGlyph(w.RxSpeedButton1, QPixmap::fromImage(arrow), 1);
+    platform::setGlyph(w.RxSpeedButton1, QPixmap::fromImage(arrow), 1);
     w.HideEditor();
     EXPECT_EQ(w.Settings.EditorWidth, 318);
     EXPECT_FALSE(w.Settings.EditorVisible);
@@ -151,7 +152,7 @@ TEST(CheckWindow, HideEditorShrinksToThePanelAndTurnsTheArrow)
     EXPECT_EQ(w.minimumWidth(), 216);
     EXPECT_EQ(w.maximumWidth(), 216);
     EXPECT_EQ(w.width(), 216);
-    const QImage turned = TCheckWindow::glyphOf(w.RxSpeedButton1).toImage();
+    const QImage turned = platform::glyphOf(w.RxSpeedButton1).toImage();
     EXPECT_EQ(turned.pixel(2, 3), qRgb(255, 0, 0));
     EXPECT_EQ(qAlpha(turned.pixel(0, 3)), 0);
 }

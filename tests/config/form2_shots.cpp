@@ -9,7 +9,7 @@
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "platform/registry.h"
-#include "platform/resourcelibrary.h"
+#include "platform/widgets/resourcelibrary.h"
 
 #include <QApplication>
 #include <QDir>

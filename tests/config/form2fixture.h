@@ -6,8 +6,8 @@
 #include "config/form2.h"
 #include "fakehost.h"
 
-#include "platform/messagebox.h"
-#include "platform/resourcelibrary.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/resourcelibrary.h"
 #include "support/testenv.h"
 
 #include <QFile>

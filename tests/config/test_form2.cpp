@@ -10,6 +10,7 @@
 #include "config/traycombo.h"
 #include "controls/aslink.h"
 #include "engine/langs.h"
+#include "platform/widgets/speedbutton.h"
 #include "signals/playwav.h"
 #include "support/fakesoundservice.h"
 
@@ -187,7 +188,7 @@ TEST_F(Form2Test, FrameAndPagesHaveTheirNamesPlacesCaptionsAndHints)
                                                                       ? control->sizeHint().width()
                                                                       : c.place.width()));
         }
-        EXPECT_EQ(TCheckWindow::hintOf(control), QString::fromUtf8(c.hint));
+        EXPECT_EQ(platform::hintOf(control), QString::fromUtf8(c.hint));
         EXPECT_EQ(control->toolTip(), tip(c.hint));
         if (auto *box = qobject_cast<QCheckBox *>(control)) {
             EXPECT_EQ(box->text(), QString::fromUtf8(c.caption));
@@ -227,7 +228,7 @@ TEST_F(Form2Test, FrameAndPagesHaveTheirNamesPlacesCaptionsAndHints)
         EXPECT_EQ(p.edit->dialogTitle, QString::fromUtf8(p.title));
         EXPECT_TRUE(p.edit->isReadOnly());
         EXPECT_EQ(p.edit->nameFilters(), QStringList{QStringLiteral("Pliki typu wav (*.wav)")});
-        EXPECT_EQ(TCheckWindow::hintOf(p.edit->browseButton()),
+        EXPECT_EQ(platform::hintOf(p.edit->browseButton()),
                   QStringLiteral("Umożliwia wybór\r\npliku dźwiękowego"));
     }
     for (QToolButton *b : {d.Ok, d.Anuluj, d.Test1, d.test2, d.Test3}) {

@@ -6,8 +6,8 @@
 #include "config/colorbutton.h"
 #include "config/pagecontrol.h"
 #include "config/spinbutton.h"
-#include "platform/syscolor.h"
-#include "platform/wholelinesedit.h"
+#include "platform/widgets/syscolor.h"
+#include "platform/widgets/wholelinesedit.h"
 #include "support/groupframe.h"
 
 #include <QColorDialog>

@@ -11,8 +11,8 @@
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
-#include "platform/memocontrol.h"
 #include "platform/registry.h"
+#include "platform/text/memocontrol.h"
 
 #include <QApplication>
 #include <QCheckBox>

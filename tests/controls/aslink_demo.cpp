@@ -4,7 +4,7 @@
 // each click (the desktop is not asked to open anything).
 #include "controls/aslink.h"
 
-#include "platform/shellopen.h"
+#include "platform/desktop/shellopen.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // the shadow, the automatic size, the layout and the accelerator.
 #include "controls/aslink.h"
 
-#include "platform/shellopen.h"
-#include "platform/syscolor.h"
+#include "platform/desktop/shellopen.h"
+#include "platform/widgets/syscolor.h"
 #include "support/testenv.h"
 
 #include <QApplication>

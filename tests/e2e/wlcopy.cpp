@@ -7,7 +7,7 @@
 //   --ask N         once the clipboard holds a copy of the program under test, asks it N
 //                   times for its text and never reads
 // Prints "copied" (or "asked") when done.
-#include "platform/datacontrol.h"
+#include "platform/desktop/datacontrol.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "engine/abstractspeller.h"
 #include "engine/checkhost.h"
 #include "engine/spellchecker.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QMap>
 #include <QStringList>

@@ -7,8 +7,8 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "fakes.h"
-#include "platform/memocontrol.h"
 #include "platform/registry.h"
+#include "platform/text/memocontrol.h"
 #include "support/testenv.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "fakes.h"
-#include "platform/memocontrol.h"
 #include "platform/registry.h"
+#include "platform/text/memocontrol.h"
 #include "scriptedengine.h"
 #include "support/testenv.h"
 
@@ -31,6 +31,7 @@ struct Script
     void *handle = nullptr;
     ScriptedEngineResetFn reset;
     ScriptedEngineSetResultFn setResult;
+    ScriptedEngineSetApiVersionFn setApiVersion;
     ScriptedEnginePushCheckResultFn pushCheck;
     ScriptedEnginePushSuggestResultFn pushSuggest;
     ScriptedEngineCallLogFn callLog;
@@ -44,6 +45,8 @@ struct Script
         reset = reinterpret_cast<ScriptedEngineResetFn>(::dlsym(handle, "ScriptedEngine_Reset"));
         setResult = reinterpret_cast<ScriptedEngineSetResultFn>(
             ::dlsym(handle, "ScriptedEngine_SetResult"));
+        setApiVersion = reinterpret_cast<ScriptedEngineSetApiVersionFn>(
+            ::dlsym(handle, "ScriptedEngine_SetApiVersion"));
         pushCheck = reinterpret_cast<ScriptedEnginePushCheckResultFn>(
             ::dlsym(handle, "ScriptedEngine_PushCheckResult"));
         pushSuggest = reinterpret_cast<ScriptedEnginePushSuggestResultFn>(
@@ -63,6 +66,28 @@ struct Script
     {
         return QString::fromUtf8(callLog()).split(u'\n', Qt::SkipEmptyParts);
     }
+};
+
+// The speller's warnings while it lives.
+class SpellerWarnings
+{
+public:
+    SpellerWarnings()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&SpellerWarnings::handler);
+    }
+    ~SpellerWarnings() { qInstallMessageHandler(m_previous); }
+    const QStringList &messages() const { return s_messages; }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+    {
+        if (type == QtWarningMsg && qstrcmp(ctx.category, "zorvik.engine.speller") == 0)
+            s_messages.append(msg);
+    }
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
 };
 
 class CSAPISpellerErrors : public ::testing::Test
@@ -112,7 +137,7 @@ TEST_F(CSAPISpellerErrors, LifeOfASpellerIsTheEngineCallsInOrder)
     }
     EXPECT_EQ(script.live(), 0);
     EXPECT_EQ(script.log(),
-              (QStringList{"SpellInit", "SpellOptions 15", "SpellOpenMdr " + PolishDic + " 1045",
+              (QStringList{"SpellVer", "SpellInit", "SpellOptions 15", "SpellOpenMdr " + PolishDic + " 1045",
                            "SpellOpenUdr " + userDict + " 1 65534", "SpellCloseMdr 1",
                            "SpellCloseUdr 7", "SpellTerminate"}));
 }
@@ -190,6 +215,42 @@ TEST_F(CSAPISpellerErrors, LibrariesThatCannotServe)
     EXPECT_EQ(host.closeCount, 1);
     EXPECT_EQ(host.confirmCount, 0);
     EXPECT_EQ(checker.spellerCount(), 0u);
+}
+
+TEST_F(CSAPISpellerErrors, LibraryOfAnotherApiVersionIsRefused)
+{
+    const QString engine = scriptedPath(SCRIPTED_ENGINE_LIBRARY_NAME);
+    struct Case
+    {
+        std::uint32_t apiVersion;
+        std::uint32_t verResult;
+        const char *warning;
+    } cases[] = {
+        {0x0200, 0, "has engine API version 0x0200, this program needs 0x0100"},
+        {0x00FF, 0, "has engine API version 0x00ff, this program needs 0x0100"},
+        {csapi::SpellApiVersion, 0x0102, "SpellVer failed with 258"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.warning);
+        script.reset();
+        script.setApiVersion(c.apiVersion);
+        script.setResult("SpellVer", c.verResult);
+        SpellerWarnings warnings;
+        EXPECT_EQ(constructionError(),
+                  QStringLiteral("Błąd podczas ładowania biblioteki DLL ") + engine);
+        // Asked for its version, the library is let go before anything is started.
+        EXPECT_EQ(script.log(), QStringList{QStringLiteral("SpellVer")});
+        EXPECT_EQ(script.live(), 0);
+        ASSERT_EQ(warnings.messages().size(), 1);
+        EXPECT_TRUE(warnings.messages()[0].startsWith(engine + QStringLiteral(" refused: ")));
+        EXPECT_TRUE(warnings.messages()[0].contains(QLatin1String(c.warning)))
+            << warnings.messages()[0].toStdString();
+    }
+
+    // The version this program speaks is served.
+    script.reset();
+    TCSAPISpeller speller(1045, &checker, DefaultSpellOptions);
+    EXPECT_FALSE(speller.disabled());
 }
 
 TEST_F(CSAPISpellerErrors, NonzeroResultsAtCreationCloseWhatWasStarted)

@@ -1,6 +1,6 @@
 // The language table, language names in the user's language and display character sets.
 #include "engine/langs.h"
-#include "platform/codepage.h"
+#include "platform/text/codepage.h"
 
 #include <QByteArray>
 #include <QSet>

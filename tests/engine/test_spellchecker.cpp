@@ -1,8 +1,8 @@
 #include "engine/spellchecker.h"
 #include "engine/spellres.h"
 #include "fakes.h"
-#include "platform/memocontrol.h"
-#include "platform/richeditcontrol.h"
+#include "platform/text/memocontrol.h"
+#include "platform/widgets/richeditcontrol.h"
 
 #include <QTextEdit>
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 
 #include "engine/abstractspeller.h"
 #include "engine/spellchecker.h"
-#include "platform/codepage.h"
-#include "platform/memocontrol.h"
+#include "platform/text/codepage.h"
+#include "platform/text/memocontrol.h"
 
 #include <QLoggingCategory>
 

@@ -8,9 +8,9 @@
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/messagebox.h"
 #include "platform/registry.h"
-#include "platform/resourcelibrary.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/resourcelibrary.h"
 #include "support/testenv.h"
 
 #include <QAction>

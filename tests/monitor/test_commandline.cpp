@@ -1,6 +1,6 @@
 // zorvik --help and --version run as the real program: they print and end without a
 // display, beside a running instance, and leave no settings, registry or lock behind.
-#include "platform/singleinstance.h"
+#include "platform/desktop/singleinstance.h"
 #include "support/testenv.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/messagebox.h"
 #include "platform/registry.h"
+#include "platform/widgets/messagebox.h"
 #include "support/testenv.h"
 
 #include <QAction>

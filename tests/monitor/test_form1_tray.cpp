@@ -7,9 +7,9 @@
 #include "monitor/trayanimation.h"
 #include "monitor/traymenu.h"
 
-#include "platform/bandgradient.h"
-#include "platform/syscolor.h"
-#include "platform/trayhost.h"
+#include "platform/desktop/trayhost.h"
+#include "platform/widgets/bandgradient.h"
+#include "platform/widgets/syscolor.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // the write-backs and the confirmations, with real check runs.
 #include "support/mainformtest.h"
 
-#include "platform/clipboard.h"
+#include "platform/desktop/clipboard.h"
 
 #include <QClipboard>
 #include <QCursor>

@@ -2,7 +2,7 @@
 // the watch, floods it, offers thousands of types, asks for our selection without
 // reading, stops answering, or offers more text than is read. The watch must come back
 // each time, and the next copy must be seen.
-#include "platform/waylandclipboard.h"
+#include "platform/desktop/waylandclipboard.h"
 
 #include "support/testenv.h"
 

@@ -1,7 +1,7 @@
 // Helpers the forms share: the band gradient, the design fonts, Qt's Polish texts.
-#include "platform/bandgradient.h"
-#include "platform/qttranslations.h"
-#include "platform/windowsfont.h"
+#include "platform/widgets/bandgradient.h"
+#include "platform/widgets/qttranslations.h"
+#include "platform/widgets/windowsfont.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>

@@ -1,5 +1,5 @@
-#include "platform/memocontrol.h"
-#include "platform/richeditcontrol.h"
+#include "platform/text/memocontrol.h"
+#include "platform/widgets/richeditcontrol.h"
 
 #include <QTextEdit>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/pipetransfer.h"
+#include "platform/desktop/pipetransfer.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "platform/session.h"
-#include "platform/waylandclipboard.h"
+#include "platform/desktop/session.h"
+#include "platform/desktop/waylandclipboard.h"
 
 #include <gtest/gtest.h>
 

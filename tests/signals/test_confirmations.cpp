@@ -4,7 +4,7 @@
 #include "signals/confirmations.h"
 #include "signals/playwav.h"
 
-#include "platform/messagebox.h"
+#include "platform/widgets/messagebox.h"
 #include "support/fakesoundservice.h"
 
 #include <QCoreApplication>

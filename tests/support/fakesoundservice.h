@@ -3,7 +3,7 @@
 // A sound service for tests: records every sound asked for instead of playing it.
 // While it lives it is the service the program uses.
 
-#include "platform/soundservice.h"
+#include "platform/desktop/soundservice.h"
 
 #include <QString>
 #include <QStringList>

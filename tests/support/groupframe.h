@@ -3,7 +3,7 @@
 // What a group box shows, measured on its pixels: the row of its frame's top line and
 // whether every control in it lies below that line, the line unbroken by any of them.
 
-#include "platform/groupbox.h"
+#include "platform/widgets/groupbox.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

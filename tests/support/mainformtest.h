@@ -11,9 +11,9 @@
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
-#include "platform/messagebox.h"
 #include "platform/registry.h"
-#include "platform/resourcelibrary.h"
+#include "platform/widgets/messagebox.h"
+#include "platform/widgets/resourcelibrary.h"
 #include "support/fakesoundservice.h"
 #include "support/testenv.h"
 

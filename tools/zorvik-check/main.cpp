@@ -10,8 +10,8 @@
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/codepage.h"
 #include "platform/registry.h"
+#include "platform/text/codepage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "engine/csapispeller.h"
 #include "engine/spellchecker.h"
-#include "platform/memocontrol.h"
+#include "platform/text/memocontrol.h"
 
 #include <memory>
 

@@ -33,6 +33,7 @@ struct State
     std::string log;
     std::string logCopy;
     std::uint32_t nextSpellerId = 1;
+    std::uint32_t apiVersion = SpellApiVersion;
     int live = 0;
 };
 
@@ -105,6 +106,14 @@ SCRIPTED_EXPORT void ScriptedEngine_Reset()
     s.checks.clear();
     s.suggestions.clear();
     s.log.clear();
+    s.apiVersion = SpellApiVersion;
+}
+
+SCRIPTED_EXPORT void ScriptedEngine_SetApiVersion(std::uint32_t apiVersion)
+{
+    State &s = state();
+    std::lock_guard lock(s.mutex);
+    s.apiVersion = apiVersion;
 }
 
 SCRIPTED_EXPORT void ScriptedEngine_SetResult(const char *entryPoint, std::uint32_t result)
@@ -153,7 +162,7 @@ SCRIPTED_EXPORT std::uint32_t SpellVer(std::uint32_t *apiVersion, std::uint32_t 
     if (const std::uint32_t r = enter("SpellVer"))
         return r;
     if (apiVersion)
-        *apiVersion = SpellApiVersion;
+        *apiVersion = state().apiVersion;
     if (engineVersion)
         *engineVersion = 1;
     return 0;

@@ -2,7 +2,7 @@
 
 // The rich edit: an edit control over a QTextEdit and its document.
 
-#include "editcontrol.h"
+#include "platform/text/editcontrol.h"
 
 #include <QColor>
 #include <QObject>

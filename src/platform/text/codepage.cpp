@@ -1,5 +1,5 @@
 #include "codepage.h"
-#include "ansicodepages.h"
+#include "platform/text/ansicodepages.h"
 
 #include <QLoggingCategory>
 #include <QMutex>

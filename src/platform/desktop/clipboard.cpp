@@ -1,8 +1,8 @@
 #include "clipboard.h"
 
-#include "platform/session.h"
-#include "platform/waylandclipboard.h"
-#include "platform/x11clipboard.h"
+#include "platform/desktop/session.h"
+#include "platform/desktop/waylandclipboard.h"
+#include "platform/desktop/x11clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The desktop's sound service: sound files through libcanberra on PulseAudio (or
 // PipeWire's PulseAudio server), tones generated here and played with libpulse-simple.
-#include "soundservice.h"
+#include "platform/desktop/soundservice.h"
 
 #include <QFile>
 #include <QLoggingCategory>

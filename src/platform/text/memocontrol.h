@@ -3,7 +3,7 @@
 // The memo: a plain-text edit control without formatting or languages. It serves the
 // headless checker and any plain editor; its work copy shares the text until one changes.
 
-#include "editcontrol.h"
+#include "platform/text/editcontrol.h"
 
 namespace zorvik::platform {
 

@@ -1,7 +1,7 @@
 // Protected text in the rich edit: colours and protection of character ranges, and
 // the guard that refuses the user's edits of protected characters before the editor
 // carries them out.
-#include "richeditcontrol.h"
+#include "platform/widgets/richeditcontrol.h"
 
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>

@@ -8,7 +8,7 @@
 // the one before. Each content read is handed over with a change notice.
 // Writing stays with QClipboard, whose owner window this class only learns.
 
-#include "platform/clipboard.h"
+#include "platform/desktop/clipboard.h"
 
 #include <QByteArray>
 #include <QList>

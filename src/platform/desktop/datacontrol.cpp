@@ -1,6 +1,6 @@
 #include "datacontrol.h"
 
-#include "platform/pipetransfer.h"
+#include "platform/desktop/pipetransfer.h"
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 

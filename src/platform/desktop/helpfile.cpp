@@ -1,7 +1,7 @@
 #include "helpfile.h"
 
-#include "messagebox.h"
-#include "shellopen.h"
+#include "platform/desktop/shellopen.h"
+#include "platform/widgets/messagebox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 // Clipboard::Content (our own mark, the secret hint, the text) before its change notice
 // is given, and the program's own writes are offered with the mark.
 
-#include "platform/clipboard.h"
-#include "platform/datacontrol.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/datacontrol.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "windowsfont.h"
 
-#include "fonts.h"
+#include "platform/widgets/fonts.h"
 
 namespace zorvik::platform {
 

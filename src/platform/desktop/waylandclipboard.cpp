@@ -1,7 +1,7 @@
 #include "waylandclipboard.h"
 
-#include "platform/datacontrol.h"
-#include "platform/pipetransfer.h"
+#include "platform/desktop/datacontrol.h"
+#include "platform/desktop/pipetransfer.h"
 
 #include <QLoggingCategory>
 
