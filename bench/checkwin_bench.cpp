@@ -14,7 +14,7 @@
 #include "engine/spellchecker.h"
 #include "monitor/form1.h"
 #include "platform/messagebox.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/resourcelibrary.h"
 
 #include <QApplication>

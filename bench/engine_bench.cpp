@@ -27,7 +27,7 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "platform/memocontrol.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <hunspell/hunspell.hxx>
 #include <unicode/uchar.h>

@@ -2,7 +2,7 @@
 
 #include "langs.h"
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "proofingtools.h"
 #include "spellchecker.h"
 #include "spellertext.h"

@@ -1,7 +1,7 @@
 #include "proofingtools.h"
 
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "engine/proofingtools.h"
 #include "platform/clipboard.h"
 #include "platform/messagebox.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/syscolor.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "platform/messagebox.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/syscolor.h"
 
 #include <QListWidget>

@@ -9,7 +9,7 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "platform/messagebox.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/resourcelibrary.h"
 #include "platform/richeditcontrol.h"
 #include "support/testenv.h"

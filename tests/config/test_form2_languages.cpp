@@ -12,7 +12,7 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "platform/memocontrol.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <QApplication>
 #include <QCheckBox>

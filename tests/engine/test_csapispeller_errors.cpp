@@ -5,7 +5,7 @@
 #include "engine/spellchecker.h"
 #include "fakes.h"
 #include "platform/memocontrol.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "scriptedengine.h"
 #include "support/testenv.h"
 

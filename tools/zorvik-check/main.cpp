@@ -11,7 +11,7 @@
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
