@@ -13,7 +13,7 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "monitor/form1.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/widgets/messagebox.h"
 #include "platform/widgets/resourcelibrary.h"
 

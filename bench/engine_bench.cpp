@@ -26,7 +26,7 @@
 #include "engine/csapispeller.h"
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/text/memocontrol.h"
 
 #include <hunspell/hunspell.hxx>

@@ -10,7 +10,7 @@
 #include "benchsupport.h"
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <QCoreApplication>
 #include <QFile>

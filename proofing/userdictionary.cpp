@@ -1,20 +1,17 @@
 #include "userdictionary.h"
 #include "paths.h"
 
-#include "codepages.h"
 #include "csapi.h"
 #include "enginelimits.h"
 #include "regularfile.h"
 
-#include "platform/temporaryfile.h"
+#include "platform/store/atomicreplace.h"
+#include "platform/store/userdictionaryformat.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,20 +37,6 @@ struct Fd
     }
 };
 
-bool writeAll(int fd, const std::string &data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string directoryOf(const std::string &path)
 {
     const auto slash = path.rfind('/');
@@ -67,15 +50,6 @@ void syncDirectory(const std::string &path)
     Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd >= 0)
         ::fsync(dir.fd);
-}
-
-std::string trimmed(const std::string &line)
-{
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
 }
 
 } // namespace
@@ -124,38 +98,13 @@ std::uint32_t UserDictionary::read(bool create)
     std::string content;
     if (!file.isOpen() || !file.readAll(content))
         return SpellErrFileRead;
-    if (content.rfind("\xEF\xBB\xBF", 0) == 0)
-        content.erase(0, 3);
 
     m_words.clear();
     m_set.clear();
     m_unsaved.clear();
-    const ByteCharset *cp1250 = ByteCharset::windowsCodePage(1250);
-    size_t start = 0;
-    std::u32string decoded;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string::npos)
-            end = content.size();
-        const std::string_view line(content.data() + start, end - start);
-        start = end + 1;
-        // A line no word can be (longer than the engine takes a word, or holding a NUL,
-        // which would split it in two in a list of 0-terminated strings) is skipped.
-        if (line.size() > 4 * MaxWordLength || line.find('\0') != std::string_view::npos)
-            continue;
-        std::string word = trimmed(std::string(line));
-        // A CR left inside (not a line end) makes no word either: add() takes none.
-        if (word.empty() || word.find('\r') != std::string::npos)
-            continue;
-        if (!decodeUtf8(word, decoded)) {
-            if (!cp1250 || word.size() > MaxWordLength)
-                continue;
-            word = cp1250->toUtf8(word);
-        } else if (decoded.size() > MaxWordLength) {
-            continue;
-        }
+    for (std::string &word : platform::UserDictionaryWords(content, MaxWordLength)) {
         if (m_set.insert(word).second)
-            m_words.push_back(word);
+            m_words.push_back(std::move(word));
     }
     m_readOnly = ::access(m_path.c_str(), W_OK) != 0;
     return 0;
@@ -196,8 +145,7 @@ size_t UserDictionary::visitFrom(size_t first,
 
 std::uint32_t UserDictionary::add(const std::string &utf8Word)
 {
-    if (utf8Word.empty() || utf8Word.find_first_of("\r\n") != std::string::npos ||
-        trimmed(utf8Word) != utf8Word)
+    if (!platform::IsUserDictionaryWord(utf8Word))
         return SpellErrInvalidArgument;
     std::lock_guard lock(m_mutex);
     if (m_set.count(utf8Word) && !m_unsaved.count(utf8Word))
@@ -299,26 +247,8 @@ std::uint32_t UserDictionary::clear()
 
 std::uint32_t UserDictionary::rewrite(const std::vector<std::string> &words)
 {
-    if (m_readOnly)
+    if (m_readOnly || !platform::atomicReplace(m_path, 0644, platform::UserDictionaryText(words)))
         return SpellErrFileWrite;
-    std::string temp;
-    Fd fd(platform::createTemporaryBeside(m_path, temp, 0600));
-    if (fd.fd < 0)
-        return SpellErrFileWrite;
-    std::string content;
-    for (const auto &w : words)
-        content += w + '\n';
-    struct stat st
-    {
-    };
-    if (::stat(m_path.c_str(), &st) == 0)
-        ::fchmod(fd.fd, st.st_mode & 07777);
-    if (!writeAll(fd.fd, content) || ::fsync(fd.fd) != 0 ||
-        ::rename(temp.c_str(), m_path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return SpellErrFileWrite;
-    }
-    syncDirectory(m_path);
     return 0;
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
-// The user dictionary file: UTF-8 text, one word per line, LF line ends. Reading also
-// accepts CR LF, a UTF-8 byte order mark and lines in cp1250 (a line that is not valid
-// UTF-8 is taken as cp1250, the program's own 8-bit code page); blanks around a word and
-// empty lines are skipped, and so are lines no word can be: longer than the engine's
-// word-length limit, holding a NUL byte, or a CR other than the line end. Only a regular
-// file is read, and only up to a size limit (a FIFO or a device by that name is an error,
-// not a wait). A word added is appended as one line and flushed to disk (fsync) before
-// add() returns, so a crash right after cannot lose it; an append that fails (a full
-// disk) cuts the file back to its old size, so no fragment of the word stays in it.
-// Removing words rewrites the file through a temporary file and an atomic rename.
+// The user dictionary file, in the format of platform/store/userdictionaryformat.h:
+// UTF-8 text, one word per line, LF line ends; reading also takes CR LF and a lone CR as
+// line ends, a UTF-8 byte order mark and lines in cp1250, and skips the lines that hold
+// no word (empty, blank, too long for the engine's word-length limit, or holding a NUL
+// byte). Only a regular file is read, and only up to a size limit (a FIFO or a device by
+// that name is an error, not a wait). A word added is appended as one line and flushed
+// to disk (fsync) before add() returns, so a crash right after cannot lose it; an append
+// that fails (a full disk) cuts the file back to its old size, so no fragment of the
+// word stays in it. Removing words replaces the file through platform::atomicReplace.
 
 #include <cstdint>
 #include <functional>

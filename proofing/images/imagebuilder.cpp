@@ -7,6 +7,8 @@
 
 #include "../codepages.h"
 
+#include "platform/store/atomicreplace.h"
+
 #include <hunspell/hunspell.hxx>
 #include <marisa.h>
 
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
@@ -169,21 +170,6 @@ bool unmunch(const std::string &dicPath, const std::string &affPath,
     return !cancelled && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool writeAll(int fd, const void *data, size_t size)
-{
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 struct ImageParts
 {
     std::string encoding;
@@ -198,50 +184,9 @@ struct ImageParts
     std::uint32_t flags = 0;
 };
 
-// Removes the temporaries `<name>.tmp<pid>` of `path` left by writers that were killed
-// (no process of that id is running).
-void removeStaleTemporaries(const std::string &path)
+// Writes the image into the empty file `fd`; false with errno on failure.
+bool fillImage(int fd, FileStamp dic, FileStamp aff, const ImageParts &parts)
 {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string_view digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
-        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
-// Writes the image to `path` through a temporary file renamed over it; with `unrenamed`,
-// the temporary is left in place and named there, for the caller to rename or remove.
-bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const ImageParts &parts,
-                std::string *unrenamed = nullptr)
-{
-    removeStaleTemporaries(path);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    // A new file of our own (a leftover of this name is removed first, whatever it is),
-    // readable by all and writable by the user alone whatever the umask: the engine uses
-    // no image that others can write.
-    ::unlink(temporary.c_str());
-    const int fd =
-        ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    if (::fchmod(fd, 0644) != 0) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
     ImageHeader h{};
     std::memcpy(h.magic, ImageMagic, sizeof ImageMagic);
     h.version = ImageVersion;
@@ -264,28 +209,28 @@ bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const Ima
     place(std::string(parts.real.begin(), parts.real.end()), h.realOffset, h.realSize);
     body.resize((sizeof h + body.size() + 7) / 8 * 8 - sizeof h, '\0');
     h.trieOffset = sizeof h + body.size();
-    bool ok = writeAll(fd, &h, sizeof h) && writeAll(fd, body.data(), body.size());
+    bool ok = platform::writeAllTo(fd, &h, sizeof h) && platform::writeAllTo(fd, body.data(), body.size());
     if (ok && parts.tries) {
         // The table of tries, then each trie at an offset divisible by 8.
         const std::uint64_t count = parts.tries->size();
         std::vector<TrieShard> table(count);
         const off_t tableAt = static_cast<off_t>(h.trieOffset);
-        ok = writeAll(fd, &count, sizeof count) &&
-             writeAll(fd, table.data(), table.size() * sizeof(TrieShard));
+        ok = platform::writeAllTo(fd, &count, sizeof count) &&
+             platform::writeAllTo(fd, table.data(), table.size() * sizeof(TrieShard));
         std::uint64_t boundAt = h.trieOffset + sizeof count + count * sizeof(TrieShard);
         for (std::uint64_t i = 1; ok && i < count; ++i) {
             const std::string &bound = parts.bounds[i - 1];
             table[i].boundOffset = boundAt;
             table[i].boundSize = bound.size();
             boundAt += bound.size();
-            ok = writeAll(fd, bound.data(), bound.size());
+            ok = platform::writeAllTo(fd, bound.data(), bound.size());
         }
         table[0].boundOffset = h.trieOffset;
         std::uint64_t firstId = 0;
         for (std::uint64_t i = 0; ok && i < count; ++i) {
             const off_t at = ::lseek(fd, 0, SEEK_END);
             const size_t pad = static_cast<size_t>((8 - at % 8) % 8);
-            ok = at > 0 && writeAll(fd, "\0\0\0\0\0\0\0", pad);
+            ok = at > 0 && platform::writeAllTo(fd, "\0\0\0\0\0\0\0", pad);
             const marisa::Trie &trie = *(*parts.tries)[i];
             table[i].offset = static_cast<std::uint64_t>(at) + pad;
             table[i].firstId = firstId;
@@ -310,16 +255,19 @@ bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const Ima
     const off_t end = ::lseek(fd, 0, SEEK_END);
     ok = ok && end > 0 && ImageFileChecksum(fd, h, static_cast<std::uint64_t>(end), h.checksum) &&
          ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
-    ok = ::close(fd) == 0 && ok;
-    if (ok && unrenamed) {
-        *unrenamed = temporary;
-        return true;
-    }
-    if (ok)
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
     return ok;
+}
+
+// Writes the image to `path` through platform::atomicReplace; `prove`, when given, sees
+// the written file under its temporary name and decides whether it takes the image's
+// place.
+bool writeImage(const std::string &path, FileStamp dic, FileStamp aff, const ImageParts &parts,
+                const std::function<bool(const std::string &written)> &prove = {})
+{
+    // Readable by all (less the umask), writable by the user alone: the engine uses no
+    // image that others can write.
+    return platform::atomicReplace(path, 0644, [&](int fd) { return fillImage(fd, dic, aff, parts); },
+                                   nullptr, prove);
 }
 
 } // namespace
@@ -667,7 +615,7 @@ ImageBuildReport BuildImage(const std::string &dicPath, const std::string &image
         if (!hiddenDic.empty()) {
             char name[] = "/tmp/zorvik-hidden-XXXXXX";
             const int fd = ::mkstemp(name);
-            const bool written = fd >= 0 && writeAll(fd, hiddenDic.data(), hiddenDic.size());
+            const bool written = fd >= 0 && platform::writeAllTo(fd, hiddenDic.data(), hiddenDic.size());
             if (fd >= 0)
                 ::close(fd);
             hiddenDic = std::string();
@@ -771,67 +719,67 @@ ImageBuildReport BuildImage(const std::string &dicPath, const std::string &image
         return cancelled;
     parts.tries = &tries;
     report.forms = parts.keyCount;
-    // Written beside the image and renamed into place only once proven, so that an image
-    // in place has always passed the comparison.
-    std::string written;
-    if (!writeImage(imagePath, dicStamp, affStamp, parts, &written))
-        return finish(ImageBuildReport::Failed, "cannot write " + imagePath);
-    tries.clear();
-    tries.shrink_to_fit();
-    auto dropWritten = [&] { ::unlink(written.c_str()); };
-
-    // The proof: the image answers as Hunspell on words around the dictionary's forms.
-    std::string why;
-    std::unique_ptr<Image> image = Image::open(written, dicPath, affPath, &why);
-    if (!image) {
-        dropWritten();
-        return notUsable("the written image does not open: " + why);
-    }
-    std::vector<std::string> words =
-        SampleWords(sample.forms(), wordCase, options.sampleWords, options.seed);
-    for (std::string &word :
-         EdgeWords(*image, sample.forms(), wordCase, options.sampleWords / 4, options.seed))
-        words.push_back(std::move(word));
-    sample = FormSample(1, 0);
-    if (stopped()) {
-        dropWritten();
-        return cancelled;
-    }
-    Hunspell hunspell(affPath.c_str(), dicPath.c_str());
-    Comparison comparison;
-    for (size_t at = 0; at < words.size(); at += ComparedPerStep) {
+    // Written beside the image and put in its place only once proven, so that an image in
+    // place has always passed the comparison.
+    std::string unusable; // why the written image failed its proof
+    bool proofCancelled = false;
+    auto prove = [&](const std::string &written) {
+        tries.clear();
+        tries.shrink_to_fit();
+        // The proof: the image answers as Hunspell on words around the dictionary's forms.
+        std::string why;
+        std::unique_ptr<Image> image = Image::open(written, dicPath, affPath, &why);
+        if (!image) {
+            unusable = "the written image does not open: " + why;
+            return false;
+        }
+        std::vector<std::string> words =
+            SampleWords(sample.forms(), wordCase, options.sampleWords, options.seed);
+        for (std::string &word :
+             EdgeWords(*image, sample.forms(), wordCase, options.sampleWords / 4, options.seed))
+            words.push_back(std::move(word));
+        sample = FormSample(1, 0);
         if (stopped()) {
-            image.reset();
-            dropWritten();
-            return cancelled;
+            proofCancelled = true;
+            return false;
         }
-        tell(ImageBuildProgress::Comparing, at, words.size());
-        const std::vector<std::string> step(
-            words.begin() + static_cast<long>(at),
-            words.begin() + static_cast<long>(std::min(words.size(), at + ComparedPerStep)));
-        Comparison part = CompareWithHunspell(*image, hunspell, step);
-        comparison.compared += part.compared;
-        comparison.asked += part.asked;
-        comparison.accepted += part.accepted;
-        comparison.differences += part.differences;
-        for (std::string &example : part.examples) {
-            if (comparison.examples.size() < 5)
-                comparison.examples.push_back(std::move(example));
+        Hunspell hunspell(affPath.c_str(), dicPath.c_str());
+        Comparison comparison;
+        for (size_t at = 0; at < words.size(); at += ComparedPerStep) {
+            if (stopped()) {
+                proofCancelled = true;
+                return false;
+            }
+            tell(ImageBuildProgress::Comparing, at, words.size());
+            const std::vector<std::string> step(
+                words.begin() + static_cast<long>(at),
+                words.begin() + static_cast<long>(std::min(words.size(), at + ComparedPerStep)));
+            Comparison part = CompareWithHunspell(*image, hunspell, step);
+            comparison.compared += part.compared;
+            comparison.asked += part.asked;
+            comparison.accepted += part.accepted;
+            comparison.differences += part.differences;
+            for (std::string &example : part.examples) {
+                if (comparison.examples.size() < 5)
+                    comparison.examples.push_back(std::move(example));
+            }
         }
-    }
-    tell(ImageBuildProgress::Comparing, words.size(), words.size());
-    report.compared = comparison.compared;
-    report.asked = comparison.asked;
-    image.reset();
-    if (comparison.differences > 0) {
-        dropWritten();
-        return notUsable("differs from Hunspell on " + comparison.examples.front());
-    }
-    if (std::rename(written.c_str(), imagePath.c_str()) != 0) {
-        dropWritten();
-        return finish(ImageBuildReport::Failed, "cannot write " + imagePath);
-    }
-    return finish(ImageBuildReport::Built);
+        tell(ImageBuildProgress::Comparing, words.size(), words.size());
+        report.compared = comparison.compared;
+        report.asked = comparison.asked;
+        if (comparison.differences > 0) {
+            unusable = "differs from Hunspell on " + comparison.examples.front();
+            return false;
+        }
+        return true;
+    };
+    if (writeImage(imagePath, dicStamp, affStamp, parts, prove))
+        return finish(ImageBuildReport::Built);
+    if (proofCancelled)
+        return cancelled;
+    if (!unusable.empty())
+        return notUsable(unusable);
+    return finish(ImageBuildReport::Failed, "cannot write " + imagePath);
 }
 
 } // namespace zorvik::proofing

@@ -1,39 +1,22 @@
 #include "userdictionaryfile.h"
 
+#include "platform/store/replaceerror.h"
+#include "platform/store/userdictionaryformat.h"
 #include "platform/text/codepage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-#include <QStringDecoder>
 
 namespace zorvik {
 
 QStringList UserDictionaryLines(const QByteArray &bytes)
 {
-    QByteArrayView data(bytes);
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data = data.sliced(3);
     QStringList lines;
-    const platform::CodePage *cp1250 = platform::CodePage::get(1250);
-    qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = start;
-        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        const QByteArrayView line = data.sliced(start, end - start);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8(line);
-        if (utf8.hasError() && cp1250)
-            text = cp1250->toUnicode(line);
-        lines << text;
-        if (end < data.size() && data[end] == '\r' && end + 1 < data.size() &&
-            data[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
+    for (const std::string &line : platform::UserDictionaryLines(
+             std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     return lines;
 }
 
@@ -78,22 +61,13 @@ bool WriteUserDictionary(const QString &path, const QStringList &words, QString 
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QByteArray content;
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(words.size()));
     for (const QString &word : words)
-        content += word.toUtf8() + '\n';
-    if (file.write(content) != content.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+        lines.push_back(word.toStdString());
+    const std::string content = platform::UserDictionaryText(lines);
+    return platform::atomicReplaceFile(
+        path, 0666, QByteArray(content.data(), static_cast<qsizetype>(content.size())), error);
 }
 
 QStringList WordsAddedMeanwhile(const QStringList &list, const QStringList &base,

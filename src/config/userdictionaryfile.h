@@ -1,10 +1,8 @@
 #pragma once
 
 // The user dictionary file as the configuration dialog reads and writes it: the same
-// file and format as the engine library's (UTF-8, one word per line, LF line ends).
-// Reading takes what the engine takes: a UTF-8 byte order mark, CR LF line ends, and
-// lines that are not valid UTF-8 as code page 1250. A line also ends at a lone CR,
-// and every line, an empty one too, is one entry.
+// file and format as the engine library's (platform/store/userdictionaryformat.h). The
+// dialog lists the file's lines: every line, an empty one too, is one entry.
 
 #include <QString>
 #include <QStringList>
@@ -27,9 +25,9 @@ QStringList UserDictionaryLines(const QByteArray &bytes);
 // existing one is left untouched. False when it had to be created and could not be.
 bool EnsureUserDictionary(const QString &path);
 
-// Replaces the file with `words`, each followed by LF, atomically: a temporary file
-// beside it is written, flushed to disk and renamed over it, keeping the old file's
-// permissions. False with a reason in `error` on failure; the old file is then whole.
+// Replaces the file with `words`, each followed by LF, through platform::atomicReplace
+// (flushed to disk, the old file's permissions kept). False with a reason in `error` on
+// failure; the old file is then whole.
 bool WriteUserDictionary(const QString &path, const QStringList &words, QString *error);
 
 // The words that appeared in the file while `list` was edited from its lines `base`,

@@ -5,7 +5,7 @@
 #include "engine/spellchecker.h"
 #include "engine/spellertext.h"
 #include "engine/spellres.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/text/codepage.h"
 
 #include <QDir>

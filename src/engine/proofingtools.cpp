@@ -1,6 +1,6 @@
 #include "proofingtools.h"
 
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/text/codepage.h"
 
 #include <QDir>

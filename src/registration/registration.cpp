@@ -1,7 +1,7 @@
 #include "registration.h"
 
 #include "engine/proofingtools.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,18 +1,16 @@
 #include "settings.h"
 
-#include "platform/temporaryfile.h"
+#include "platform/store/replaceerror.h"
+#include "platform/store/temporaryfile.h"
 #include "platform/text/codepage.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,10 +66,6 @@ void putBytes(QByteArray &image, const L::Field &f, const std::array<std::uint8_
     std::memcpy(image.data() + f.offset, in.data(), N);
 }
 
-QString errnoText(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 } // namespace
 
 template <std::size_t MaxLength> QByteArray TShortString<MaxLength>::bytes() const
@@ -336,121 +330,11 @@ SettingsFileRead readSettingsFile(const QString &path)
     return result;
 }
 
-namespace {
-// As many links in a chain as the kernel follows.
-constexpr int MaxSymlinkHops = 40;
-
-bool insideFolder(const QString &path, const QString &folder)
-{
-    return path == folder ||
-           path.startsWith(folder.endsWith(u'/') ? folder : folder + QLatin1Char('/'));
-}
-
-// The file a save of `path` replaces: the name itself, or where the symbolic links there
-// lead. A link is followed only when the user owns it and it stays inside the record's
-// folder, each link of a chain alike: someone else's link (planted in a shared folder)
-// could otherwise make the save overwrite any file of the user's. nullopt, with the
-// reason in `error`, when the save must not be made.
-std::optional<QString> saveTarget(const QString &path, QString *error)
-{
-    auto refuse = [error](const QString &why) -> std::optional<QString> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    QString current = info.absoluteFilePath();
-    if (folder.isEmpty())
-        return current; // no such folder: the write itself fails and says why
-    for (int hops = 0;; ++hops) {
-        const QByteArray name = QFile::encodeName(current);
-        struct stat st
-        {
-        };
-        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current; // the file itself, or the name a new file takes
-        if (hops >= MaxSymlinkHops)
-            return refuse(errnoText(ELOOP));
-        if (st.st_uid != ::geteuid())
-            return refuse(QStringLiteral("Dowiązanie symboliczne %1 należy do innego użytkownika.")
-                              .arg(QDir::toNativeSeparators(current)));
-        const QString link = QFile::decodeName(name);
-        std::string raw(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t got = ::readlink(name.constData(), raw.data(), raw.size());
-        if (got < 0 || static_cast<std::size_t>(got) >= raw.size())
-            return refuse(errnoText(got < 0 ? errno : ENAMETOOLONG));
-        raw.resize(static_cast<std::size_t>(got));
-        QString target = QFile::decodeName(QByteArray::fromStdString(raw));
-        if (QDir::isRelativePath(target))
-            target = QFileInfo(link).absolutePath() + QLatin1Char('/') + target;
-        const QFileInfo targetInfo(target);
-        const QString targetFolder = QFileInfo(targetInfo.absolutePath()).canonicalFilePath();
-        if (targetFolder.isEmpty() || !insideFolder(targetFolder, folder))
-            return refuse(QStringLiteral("Dowiązanie symboliczne %1 wskazuje poza folder %2.")
-                              .arg(QDir::toNativeSeparators(link), folder));
-        current = targetFolder + QLatin1Char('/') + targetInfo.fileName();
-    }
-}
-
-} // namespace
-
+// The replace policy (which links are followed, the permissions kept, fsync) is the one
+// of every file the program writes: see platform/store/atomicreplace.h.
 bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const std::optional<QString> target = saveTarget(path, error);
-    if (!target)
-        return false;
-    const QByteArray name = QFile::encodeName(*target);
-
-    struct stat old
-    {
-    };
-    const bool exists = ::stat(name.constData(), &old) == 0;
-    if (exists && ::access(name.constData(), W_OK) != 0)
-        return fail(errnoText(errno));
-
-    std::string temp;
-    const int fd = platform::createTemporaryBeside(name.toStdString(), temp, 0666);
-    if (fd < 0)
-        return fail(errnoText(errno));
-    int err = 0;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += n;
-    }
-    if (!err && exists && ::fchmod(fd, old.st_mode & 07777) != 0)
-        err = errno;
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    if (!err && ::rename(temp.c_str(), name.constData()) != 0)
-        err = errno;
-    if (err) {
-        ::unlink(temp.c_str());
-        return fail(errnoText(err));
-    }
-    // Make the rename itself durable.
-    const QByteArray dir = QFile::encodeName(QFileInfo(*target).absolutePath());
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return platform::atomicReplaceFile(path, 0666, bytes, error);
 }
 
 } // namespace zorvik

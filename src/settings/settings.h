@@ -282,9 +282,10 @@ SettingsFileRead readSettingsFile(const QString &path);
 // one is complete. A file that exists but may not be written is left alone (as
 // opening it for writing would fail). A symbolic link by that name is written through
 // only when the user owns it and the file it leads to is inside the same folder (each
-// link of a chain alike); any other link refuses the save. Temporaries that saves of
-// processes now gone left behind (killed in the middle) are removed first. False with a
-// reason in `error` on failure.
+// link of a chain alike); any other link refuses the save. The file keeps its
+// permissions (see platform/store/atomicreplace.h). Temporaries that saves of processes
+// now gone left behind (killed in the middle) are removed first. False with a reason in
+// `error` on failure.
 bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *error);
 
 } // namespace zorvik

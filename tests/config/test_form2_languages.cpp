@@ -11,7 +11,7 @@
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/text/memocontrol.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "engine/proofingtools.h"
 #include "engine/spellchecker.h"
 #include "fakes.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/text/memocontrol.h"
 #include "scriptedengine.h"
 #include "support/testenv.h"

@@ -1,6 +1,6 @@
 // The proofing tools' registry layout and the lookups the speller and dialogs share.
 #include "engine/proofingtools.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // quotes, backslashes, line breaks and replacement characters) must read back the same
 // in a fresh instance, under any spelling of its names.
 
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "platform/widgets/messagebox.h"
 #include "platform/widgets/resourcelibrary.h"
 #include "support/testenv.h"

@@ -1,7 +1,7 @@
 // Helper of test_registry: one of several programs writing the same registry file.
 // Usage: registry_writer FILE TAG COUNT. Prints "ready", waits for a line on stdin,
 // then writes COUNT keys \SOFTWARE\Race\TAG\<i> with "v"="<i>" one write at a time.
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 #include <cstdio>
 #include <iostream>

@@ -3,7 +3,7 @@
 // The writes of the registry crash test: write n sets \SOFTWARE\Crash "Last"=n and
 // creates \SOFTWARE\Crash\<n> with a value that varies with n, in one update of the file.
 
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 
 namespace zorvik::test {
 

@@ -1,5 +1,5 @@
 // The registry store: file format, case-insensitive names, damaged files, concurrent writers.
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "support/testenv.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The temporaries of atomic replaces (the program's and the engine library's): a new
 // write removes those of writers that are gone and keeps those of writers alive.
-#include "platform/temporaryfile.h"
+#include "platform/store/temporaryfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -113,15 +113,14 @@ TEST_F(EngineFilesTest, OnlyRegularFilesWithinTheLimitAreOpened)
 
 TEST_F(EngineFilesTest, LinesNoWordCanBeAreSkippedAndPagingReachesTheEnd)
 {
-    // A word of the longest length the engine takes comes back; a longer line, a line
-    // holding a NUL and one holding a CR other than at its end are no words (a CR LF
-    // line end is one).
+    // A word of the longest length the engine takes comes back; a longer line and a line
+    // holding a NUL are no words. CR LF ends a line, and so does a lone CR.
     const std::string longest(1000, 'a'), tooLong(1001, 'b'), huge(20000, 'c');
     const std::string path = workFile("odd.dic");
     writeFile(path, "Alfa\n" + huge + "\nBeta\n" + tooLong + "\nGam" + std::string(1, '\0') +
                         "ma\n" + longest + "\nDelta\r\nJe\rden\n");
     EngineInstance engine(1045, PolishDictionary, path);
-    const std::vector<std::string> expected = {"Alfa", "Beta", longest, "Delta"};
+    const std::vector<std::string> expected = {"Alfa", "Beta", longest, "Delta", "Je", "den"};
 
     std::uint32_t size = 0;
     ASSERT_EQ(lib.getSizeUdr(engine.id(), engine.userDictId(), &size), 0u);

@@ -4,7 +4,7 @@
 #include "registration/registration.h"
 
 #include "engine/proofingtools.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "support/testenv.h"
 
 #include <QDir>

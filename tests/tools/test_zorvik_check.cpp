@@ -368,12 +368,16 @@ TEST_F(ZorvikCheckTest, HtmlPrefixesAndUserDictionaryChangeWhatIsChecked)
         EXPECT_EQ(r.out, c.out) << qPrintable(c.args.join(' '));
     }
 
-    // The user dictionary's words are accepted; a missing one is an error, not created.
-    const QString words = box->write(QStringLiteral("words.dic"), "qxza\nqxzc\n");
-    ToolRun r = box->check(
-        {"--lang", "en_US", "--list", "--ignore-prefixes", "", "--user-dict", words, quoted});
-    EXPECT_EQ(r.out, QStringLiteral("qxzb\nqxzd\nqxze\nqxzf\n")) << qPrintable(r.err);
-    r = box->check({"--lang", "en_US", "--user-dict", box->path("none.dic"), quoted});
+    // The user dictionary's words are accepted, whatever its line ends; a missing one is
+    // an error, not created.
+    for (const QByteArray &content : {QByteArray("qxza\nqxzc\n"), QByteArray("qxza\rqxzc\r")}) {
+        const QString words = box->write(QStringLiteral("words.dic"), content);
+        const ToolRun r = box->check(
+            {"--lang", "en_US", "--list", "--ignore-prefixes", "", "--user-dict", words, quoted});
+        EXPECT_EQ(r.out, QStringLiteral("qxzb\nqxzd\nqxze\nqxzf\n"))
+            << qPrintable(r.err) << content.toPercentEncoding().constData();
+    }
+    ToolRun r = box->check({"--lang", "en_US", "--user-dict", box->path("none.dic"), quoted});
     expectOneLineError(r, QStringLiteral("none.dic"));
     EXPECT_FALSE(QFileInfo::exists(box->path("none.dic")));
 }

@@ -2,7 +2,7 @@
 #include "registration/dictionaries.h"
 #include "engine/langs.h"
 #include "engine/proofingtools.h"
-#include "platform/registry.h"
+#include "platform/store/registry.h"
 #include "support/testenv.h"
 
 #include <QDir>

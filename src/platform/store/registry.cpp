@@ -1,5 +1,5 @@
 #include "registry.h"
-#include "temporaryfile.h"
+#include "replaceerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -467,7 +467,6 @@ public:
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -476,23 +475,6 @@ private:
 QString errnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 } // namespace
@@ -639,25 +621,15 @@ struct RegistryStore
                 << "rewriting" << path << "; the unreadable original is kept as" << bad;
         }
 
-        std::string tmpl;
-        Fd tmp(createTemporaryBeside(encodedPath().toStdString(), tmpl, 0644));
-        if (tmp.get() < 0) {
-            qCWarning(lcRegistry).noquote() << "cannot write beside" << path << ":" << errnoText();
+        ReplaceError why;
+        const QByteArray content = serialize(current);
+        if (!atomicReplace(encodedPath().toStdString(), 0644,
+                           std::string_view(content.constData(), static_cast<size_t>(content.size())),
+                           &why)) {
+            qCWarning(lcRegistry).noquote()
+                << "cannot write" << path << ":" << replaceErrorText(why);
             return false;
         }
-        const bool written = ::fchmod(tmp.get(), 0644) == 0 &&
-                             writeAll(tmp.get(), serialize(current)) && ::fsync(tmp.get()) == 0 &&
-                             ::close(tmp.release()) == 0 &&
-                             ::rename(tmpl.c_str(), encodedPath().constData()) == 0;
-        if (!written) {
-            qCWarning(lcRegistry).noquote() << "cannot write" << path << ":" << errnoText();
-            ::unlink(tmpl.c_str());
-            return false;
-        }
-        Fd dir(::open(QFile::encodeName(info.absolutePath()).constData(),
-                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.get() >= 0)
-            ::fsync(dir.get());
 
         struct stat st
         {

@@ -51,7 +51,7 @@ int createTemporaryBeside(const std::string &path, std::string &temporary, mode_
     // A name still taken (by a process of the same number before a crash) takes the next.
     for (int n = 0; fd < 0 && n < 100; ++n) {
         temporary = path + ".tmp-" + std::to_string(::getpid()) + '-' + std::to_string(n);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
