@@ -6,6 +6,11 @@
 //
 // Runs the real main form on Qt's offscreen platform with the engine library and
 // Debian's pl_PL dictionary, in temporary folders of its own.
+//
+// ZORVIK_BENCH_ONLY=large measures the large texts alone (after one small text, so the
+// dictionary is warm). Under callgrind (--collect-atstart=no) the instructions are
+// counted for the second round of the 1 MB text only: from the text put in to the
+// window painted; the 10 MB text is left out there.
 
 #include "benchsupport.h"
 
@@ -23,6 +28,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define RUNNING_ON_VALGRIND 0
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -106,11 +118,19 @@ int main(int argc, char **argv)
     UseCSAPISpellers();
 
     // The slowest suggestions among the first misspellings of the corpus.
-    bench::corpus("pl.txt"); // made when missing
-    QStringList words = misspellings(QStringLiteral(ZORVIK_BINARY_DIR "/corpus/pl.txt"));
+    const bool largeOnly = qgetenv("ZORVIK_BENCH_ONLY") == "large";
+    QStringList words;
+    if (largeOnly) {
+        words << QStringLiteral("błendem");
+    } else {
+        bench::corpus("pl.txt"); // made when missing
+        words = misspellings(QStringLiteral(ZORVIK_BINARY_DIR "/corpus/pl.txt"));
+    }
     words = words.mid(0, Candidates);
     std::vector<std::pair<double, QString>> timed;
-    {
+    if (largeOnly) {
+        timed.emplace_back(0.0, words.front());
+    } else {
         TCSAPISpeller speller(Polish, nullptr, TSpellOptions{});
         for (const QString &w : words) {
             QStringList list;
@@ -170,7 +190,8 @@ int main(int argc, char **argv)
         form.StartCheck();
         QElapsedTimer guard;
         guard.start();
-        while ((!isPainted || !isFilled) && guard.elapsed() < 30000)
+        // Under valgrind the dictionary alone loads for minutes.
+        while ((!isPainted || !isFilled) && guard.elapsed() < (RUNNING_ON_VALGRIND ? 600000 : 30000))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QObject::disconnect(c0);
         QObject::disconnect(c1);
@@ -206,9 +227,10 @@ int main(int argc, char **argv)
     row("  of which the window's own CPU time", paintedCpu);
     row("run start to list filled", filled);
     row("list filled beyond suggestions", beyond);
-    bool ok = bench::reportGoal("window painted, median (ms)", percentile(painted, 0.5), "<= 30",
+    bool ok = largeOnly ||
+              bench::reportGoal("window painted, median (ms)", percentile(painted, 0.5), "<= 30",
                                 percentile(painted, 0.5) <= 30);
-    ok &= bench::reportGoal("list filled beyond the suggestions, median (ms)",
+    ok &= largeOnly || bench::reportGoal("list filled beyond the suggestions, median (ms)",
                             percentile(beyond, 0.5), "<= 10", percentile(beyond, 0.5) <= 10);
 
     // Large texts: the editor takes the text, the run finds the error at its end and
@@ -216,8 +238,11 @@ int main(int argc, char **argv)
     const QString line = QStringLiteral(
         "Zażółć gęślą jaźń, to jest zwykły polski tekst do sprawdzenia pisowni w programie.\n");
     for (const int megabytes : {1, 10}) {
+        if (megabytes == 10 && RUNNING_ON_VALGRIND)
+            break;
         const int rounds = megabytes == 1 ? 3 : 1;
         double best = 0;
+        double bestCpu = 0;
         for (int round = 0; round < rounds; ++round) {
             QString text;
             text.reserve(megabytes * 1000000 + 64);
@@ -227,12 +252,22 @@ int main(int argc, char **argv)
             bool isPainted = false;
             QElapsedTimer t;
             double ms = 0;
+            double cpu = 0;
+            double cpu0 = 0;
+            const bool counted = megabytes == 1 && round == 1;
             const auto c = QObject::connect(&form, &TCheckWindow::findingPainted, [&] {
-                if (!isPainted)
+                if (!isPainted) {
                     ms = t.nsecsElapsed() / 1e6;
+                    cpu = threadCpuMs() - cpu0;
+                    if (counted)
+                        CALLGRIND_TOGGLE_COLLECT;
+                }
                 isPainted = true;
             });
+            if (counted)
+                CALLGRIND_TOGGLE_COLLECT;
             t.start();
+            cpu0 = threadCpuMs();
             form.setEditorText(text);
             text.clear();
             form.WordCount = 2;
@@ -250,7 +285,10 @@ int main(int argc, char **argv)
                 return 1;
             }
             best = round == 0 ? ms : std::min(best, ms);
+            bestCpu = round == 0 ? cpu : std::min(bestCpu, cpu);
         }
+        std::printf("  %d MB text: the interface thread's CPU time to the window painted: %.1f ms\n",
+                    megabytes, bestCpu);
         ok &= bench::reportGoal(megabytes == 1 ? "1 MB text put in to window painted (ms)"
                                                : "10 MB text put in to window painted (ms)",
                                 best, megabytes == 1 ? "<= 120" : "<= 1200",

@@ -26,10 +26,14 @@ void LineEnds::take(const QString &text)
 {
     m_ends.clear();
     m_ends.shrink_to_fit();
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
+        const char16_t c = p[i];
+        // Most characters are neither a line end nor a paragraph separator: one test.
+        if (c > u'\r' && c != ParagraphSeparator)
+            continue;
+        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') {
             m_ends.push_back(CrLf);
             ++i;
         } else if (c == u'\r') {

@@ -48,9 +48,13 @@ public:
     // Empty when the chunk is composed already (the usual case, found by a quick scan).
     explicit ComposedChunk(QStringView chunk)
     {
+        // Below U+0300 every character is composed already (the first that composition
+        // may change is the combining grave accent): most texts end their check here.
+        if (std::all_of(chunk.begin(), chunk.end(), [](QChar c) { return c.unicode() < 0x300; }))
+            return;
         UErrorCode status = U_ZERO_ERROR;
         const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
-        if (U_FAILURE(status) || chunk.isEmpty())
+        if (U_FAILURE(status))
             return;
         const icu::UnicodeString source(false, chunk.utf16(), static_cast<int32_t>(chunk.size()));
         const int32_t n = source.length();
@@ -191,6 +195,8 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
     std::int32_t chunkStart = 0;
     std::int32_t chunkEnd = 0;
     std::int32_t from = resumePosition();
+    // The prefixes of quoted lines stay as they are for the whole loop.
+    const QString prefixes = m_host->ignoreLinePrefixes();
     do {
         FindNextChunk(from, chunkStart, chunkEnd);
         if (chunkStart == chunkEnd) {
@@ -237,7 +243,6 @@ TSpellChecker::LoopResult TSpellChecker::runLoop()
 
         // Quoted lines: only a chunk that begins a line can be one; the rest of a line
         // after a finding is checked whatever it begins with.
-        const QString prefixes = m_host->ignoreLinePrefixes();
         if (ChunkBeginsLine && !prefixes.isEmpty() &&
             prefixes.contains(Edit->text().at(chunkStart))) {
             LastCode = srcNoError;

@@ -1,6 +1,7 @@
 #include "platform/text/memocontrol.h"
 #include "platform/widgets/richeditcontrol.h"
 
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,20 @@ TEST(EditControl, RichEditReadsParagraphsAsCarriageReturns)
     EXPECT_EQ(edit.findText(QStringLiteral("\r"), 0, edit.textLength()), 8);
     EXPECT_EQ(edit.findText(QStringLiteral("SECOND"), 0, edit.textLength()), 9);
     EXPECT_EQ(edit.findText(QStringLiteral("second"), 10, edit.textLength()), -1);
+}
+
+// The check window's plain-text editor: every kind of line end is one paragraph end,
+// read as "\r"; a line separator reads as "\v"; separators in a row stay apart.
+TEST(EditControl, PlainEditorReadsBreaksAsTheRichEditDoes)
+{
+    QPlainTextEdit editor;
+    editor.setPlainText(QStringLiteral("a\r\nb\u2028c\n\nd\u2029e\rf\u2028\u2028"));
+    RichEditControl edit(&editor);
+    EXPECT_EQ(edit.text(), QStringLiteral("a\rb\vc\r\rd\re\rf\v\v"));
+    editor.setPlainText(QStringLiteral("\u2029"));
+    EXPECT_EQ(edit.text(), QStringLiteral("\r"));
+    editor.setPlainText(QString());
+    EXPECT_EQ(edit.text(), QString());
 }
 
 TEST(EditControl, RichEditWorkCopyIsIndependentAndKeepsLanguages)

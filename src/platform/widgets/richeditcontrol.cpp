@@ -71,14 +71,17 @@ const QString &RichEditControl::text() const
     if (!m_textValid) {
         // The raw text keeps positions as the document counts them; paragraph and
         // line separators read as the rich edit's carriage return and vertical tab.
+        // The separators are searched for (a vectorised scan) rather than every
+        // character compared: a text of megabytes has a paragraph end per line.
         m_text = m_document->toRawText();
         char16_t *p = reinterpret_cast<char16_t *>(m_text.data());
-        for (qsizetype i = 0, n = m_text.size(); i < n; ++i) {
-            if (p[i] == 0x2029)
-                p[i] = u'\r';
-            else if (p[i] == 0x2028)
-                p[i] = u'\v';
-        }
+        const auto replaceAll = [&](char16_t from, char16_t to) {
+            for (qsizetype i = m_text.indexOf(QChar(from)); i >= 0;
+                 i = m_text.indexOf(QChar(from), i + 1))
+                p[i] = to;
+        };
+        replaceAll(0x2029, u'\r');
+        replaceAll(0x2028, u'\v');
         m_textValid = true;
     }
     return m_text;
