@@ -77,5 +77,14 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# The Debian package of the programs (debian/, built by dpkg-buildpackage from a clean
+# build folder), checked by lintian, into DEB_DIR; see tools/deb.sh.
+DEB_DIR ?= $(BUILD)-deb
+DEB_PACKAGES := dpkg-dev debhelper lintian appstream
+.PHONY: deb
+deb: deps
+	@./tools/install-deps.sh $(DEB_PACKAGES)
+	@./tools/deb.sh $(DEB_DIR) $(JOBS)
+
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
