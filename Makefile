@@ -33,7 +33,8 @@ BENCH_PACKAGES := libbenchmark-dev aspell aspell-pl aspell-en fortunes-pl bsdext
 # (or an earlier configuration of the same build folder) turned them on.
 CMAKE_OPTIONS ?=
 
-.PHONY: all deps configure build test bench run sanitize fuzz clean install uninstall
+.PHONY: all deps configure build test bench run sanitize tsan fuzz clean install uninstall
+space := $(subst ,, )
 
 all: build
 
@@ -85,6 +86,20 @@ sanitize: deps
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# The tests of the check window, the monitor, the spell checker and the engine library
+# (the code with worker threads) under ThreadSanitizer; TSAN_LABELS picks other folders.
+# tools/tsan.supp holds the reports inside Qt's own code only.
+TSAN_BUILD ?= $(BUILD)-tsan
+TSAN_LABELS ?= checkwin monitor engine proofing
+tsan: PACKAGES += $(TEST_PACKAGES)
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_TSAN=ON \
+		-DBUILD_TESTING=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target zorvik-proofing $(TSAN_LABELS:%=tests_%)
+	@cd $(TSAN_BUILD) && \
+		TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		ctest --output-on-failure --timeout 900 -j $(JOBS) -L '^($(subst $(space),|,$(strip $(TSAN_LABELS))))$$'
+
 # The libFuzzer targets (tests/fuzz), built with clang, each run for FUZZ_SECONDS
 # (FUZZ_TARGETS: some of engine, suggest, registry, checker, settings, userdict, image;
 # FUZZ_RUNS: a number of executions).
@@ -99,4 +114,4 @@ fuzz: deps
 	@./tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
