@@ -379,7 +379,9 @@ void TSpellChecker::FinishCheck()
     }
     WorkCopy.reset();
     dropConvertedChunk();
-    m_suggestionsMade.clear();
+    // The memory of suggestions stays: a suggestion job of the run may still be filling
+    // it on a worker thread (Cancel does not wait for it). It goes with the checker, or
+    // at the next Check.
     if (m_host->isVisible())
         m_host->focusSuggestionGroup();
     m_host->close();

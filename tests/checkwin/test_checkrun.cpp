@@ -90,6 +90,51 @@ QStringList items(const QListWidget *list)
     return out;
 }
 
+// Spellers whose suggestions for "kotx" are held until the test lets them go (at most
+// 20 s), and that count themselves.
+struct Gate
+{
+    QSemaphore open;
+    std::atomic<bool> suggesting{false};
+    std::atomic<int> spellersAlive{0};
+};
+
+class GatedSpeller : public test::ScriptedSpeller
+{
+public:
+    GatedSpeller(TLanguage l, TSpellChecker *c, TSpellOptions o, Script s, std::shared_ptr<Gate> g)
+        : ScriptedSpeller(l, c, o, std::move(s)), m_gate(std::move(g))
+    {
+        ++m_gate->spellersAlive;
+    }
+    ~GatedSpeller() override { --m_gate->spellersAlive; }
+
+protected:
+    void DoSuggest(const QString &word, QStringList &list) override
+    {
+        m_gate->suggesting = true;
+        m_gate->open.tryAcquire(1, 20000);
+        ScriptedSpeller::DoSuggest(word, list);
+        m_gate->suggesting = false;
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+std::shared_ptr<Gate> useGatedSpellers()
+{
+    auto gate = std::make_shared<Gate>();
+    test::ScriptedSpeller::Script script;
+    script.findings.insert(QStringLiteral("kotx"), srcUnknownWord);
+    script.suggestions.insert(QStringLiteral("kotx"), {QStringLiteral("kot")});
+    TSpellChecker::setDefaultSpellerFactory(
+        [script, gate](TLanguage l, TSpellChecker *checker, TSpellOptions o) {
+            return std::make_unique<GatedSpeller>(l, checker, o, script, gate);
+        });
+    return gate;
+}
+
 } // namespace
 
 class CheckRunTest : public test::MainFormTest
@@ -601,45 +646,7 @@ TEST_F(CheckRunTest, FindingIsShownBeforeItsSuggestions)
 // window answers: the ended run's checker goes once its suggestions alone are done.
 TEST_F(CheckRunTest, AnEndedRunGoesWithoutWaitingForTheNextRunsSuggestions)
 {
-    // Suggestions for "kotx" are held until the test lets them go (at most 20 s).
-    struct Gate
-    {
-        QSemaphore open;
-        std::atomic<bool> suggesting{false};
-        std::atomic<int> spellersAlive{0};
-    };
-    auto gate = std::make_shared<Gate>();
-    class GatedSpeller : public test::ScriptedSpeller
-    {
-    public:
-        GatedSpeller(TLanguage l, TSpellChecker *c, TSpellOptions o, Script s,
-                     std::shared_ptr<Gate> g)
-            : ScriptedSpeller(l, c, o, std::move(s)), m_gate(std::move(g))
-        {
-            ++m_gate->spellersAlive;
-        }
-        ~GatedSpeller() override { --m_gate->spellersAlive; }
-
-    protected:
-        void DoSuggest(const QString &word, QStringList &list) override
-        {
-            m_gate->suggesting = true;
-            m_gate->open.tryAcquire(1, 20000);
-            ScriptedSpeller::DoSuggest(word, list);
-            m_gate->suggesting = false;
-        }
-
-    private:
-        std::shared_ptr<Gate> m_gate;
-    };
-    test::ScriptedSpeller::Script script;
-    script.findings.insert(QStringLiteral("kotx"), srcUnknownWord);
-    script.suggestions.insert(QStringLiteral("kotx"), {QStringLiteral("kot")});
-    TSpellChecker::setDefaultSpellerFactory(
-        [script, gate](TLanguage l, TSpellChecker *checker, TSpellOptions o) {
-            return std::make_unique<GatedSpeller>(l, checker, o, script, gate);
-        });
-
+    const std::shared_ptr<Gate> gate = useGatedSpellers();
     gate->open.release(); // the first run's suggestions come at once
     check(QStringLiteral("Ala ma kotx."));
     ASSERT_TRUE(form->isVisible());
@@ -663,6 +670,24 @@ TEST_F(CheckRunTest, AnEndedRunGoesWithoutWaitingForTheNextRunsSuggestions)
     // The program ends before the event loop turns again: the window frees the checker.
     form.reset();
     EXPECT_EQ(gate->spellersAlive.load(), 0) << "an ended run's checker outlived the window";
+}
+
+// Cancel while the suggestions are being computed ends the run at once: it touches
+// neither the speller nor the run's memory of suggestions, which the worker thread is
+// using; the run's checker goes once the job has ended.
+TEST_F(CheckRunTest, CancelDuringSuggestionsLeavesTheJobItsChecker)
+{
+    const std::shared_ptr<Gate> gate = useGatedSpellers();
+    check(QStringLiteral("Ala ma kotx."));
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->suggesting.load(); }, 10000));
+    form->CancelButtonClick();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(gate->suggesting) << "Cancel waited for the suggestions";
+    EXPECT_EQ(gate->spellersAlive.load(), 1) << "the checker went while its job ran";
+    gate->open.release();
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(gate->spellersAlive.load(), 0) << "the ended run's checker outlived its job";
 }
 
 // A run that is gone (its window closed from outside) takes no command.
