@@ -31,6 +31,7 @@
 // help/zorvik.html beside the program.
 
 #include "about/adverts.h"
+#include "controls/controltable.h"
 #include "settings/settings.h"
 
 #include <QDialog>
@@ -102,6 +103,9 @@ public:
     static QString captionOf(const QLabel *label);
     // A control's hint as given ("\r\n" or "\r" line breaks).
     static QString hintOf(const QWidget *widget);
+    // The box's controls as designed, in creation order; the box makes them from this
+    // table.
+    static controls::ControlTable controlTable();
 
     QFrame *Panel1 = nullptr;
     QLabel *Image1 = nullptr;
@@ -136,6 +140,7 @@ protected:
 
 private:
     void createControls();
+    QWidget *makeControl(const controls::ControlRow &row, QWidget *parent);
     void setCaption(QLabel *label, const QString &caption);
     void fitStatistics();
     void setTrayIcon(std::uint8_t frame);
