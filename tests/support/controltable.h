@@ -21,6 +21,12 @@ namespace zorvik::test {
 // Two controls meant to overlap: the lower first.
 using Overlap = std::pair<const char *, const char *>;
 
+inline std::string rectText(const QRect &r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
 inline QWidget *rowWidget(QWidget *form, const char *name)
 {
     return form->findChild<QWidget *>(QLatin1String(name));
@@ -57,9 +63,11 @@ inline void expectControlsAtTheirPlaces(QWidget *form, controls::ControlTable ta
         for (const char *name : sizedToText)
             textSized = textSized || QLatin1String(name) == QLatin1String(row.name);
         if (textSized) {
-            EXPECT_EQ(control->pos(), row.place.topLeft());
+            EXPECT_EQ(control->pos(), row.place.topLeft())
+                << rectText(control->geometry()) << " for " << rectText(row.place);
         } else {
-            EXPECT_EQ(control->geometry(), row.place);
+            EXPECT_EQ(control->geometry(), row.place)
+                << rectText(control->geometry()) << " for " << rectText(row.place);
         }
     }
 }
@@ -106,7 +114,8 @@ inline void expectOverlapsOnlyAsMeant(QWidget *form, controls::ControlTable tabl
             const QWidget *wb = rowWidget(form, b.name);
             ASSERT_TRUE(wa && wb);
             EXPECT_FALSE(wa->geometry().intersects(wb->geometry()))
-                << a.name << " and " << b.name << " overlap";
+                << a.name << " at " << rectText(wa->geometry()) << " and " << b.name << " at "
+                << rectText(wb->geometry()) << " overlap";
         }
     }
     for (const Overlap &pair : meant) {
