@@ -130,7 +130,7 @@ TEST_F(AboutBoxTest, EachControlIsPaintedAtItsPlace)
         ASSERT_NE(button, nullptr);
         QImage glyph(3, 9, QImage::Format_RGB32);
         glyph.fill(buttonColours[i]);
-        TCheckWindow::setGlyph(button, QPixmap::fromImage(glyph), 1);
+        platform::setGlyph(button, QPixmap::fromImage(glyph), 1);
     }
     const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const controls::ControlTable table = TAboutBox::controlTable();

@@ -86,7 +86,7 @@ TEST(CheckWindow, EachControlIsPaintedAtItsPlace)
         const QRgb colour = QColor::fromHsv((n++ * 29) % 360, 255, 220).rgb();
         QImage glyph(button == w.RxSpeedButton1 ? QSize(3, 7) : QSize(12, 8), QImage::Format_RGB32);
         glyph.fill(colour);
-        TCheckWindow::setGlyph(button, QPixmap::fromImage(glyph), 1);
+        platform::setGlyph(button, QPixmap::fromImage(glyph), 1);
         colours.insert(button, colour);
     }
     QImage flag(20, 12, QImage::Format_RGB32);
