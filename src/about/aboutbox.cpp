@@ -74,23 +74,6 @@ template <typename T> T *control(const char *name, QWidget *parent, const QRect 
     return widget;
 }
 
-QFrame *bevelled(const char *name, QWidget *parent, const QRect &place, int shape, int lines)
-{
-    auto *frame = control<QFrame>(name, parent, place);
-    frame->setFrameStyle(shape);
-    frame->setLineWidth(lines);
-    return frame;
-}
-
-QLabel *label(const char *name, QWidget *parent, const QRect &place, const QFont &font,
-              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
-{
-    auto *l = control<QLabel>(name, parent, place);
-    l->setFont(font);
-    l->setAlignment(alignment);
-    return l;
-}
-
 // A glyph drawn grey: each pixel's luminance, its transparency kept.
 QPixmap greyed(const QPixmap &source)
 {
@@ -137,6 +120,58 @@ std::uint16_t clockSeededRandom(std::uint16_t count)
     QRandomGenerator generator(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
     return static_cast<std::uint16_t>(generator.bounded(quint32(count)) + 1);
 }
+
+// The kinds of control of the box.
+enum Kind : int
+{
+    Panel,       // QFrame: panels and bevels
+    Image,       // QLabel showing a picture
+    Label,       // QLabel showing a caption
+    Link,        // the e-mail address
+    SpeedButton, // flat button showing a glyph
+    GroupBox,
+    GifViewer,
+};
+
+constexpr auto LogoHint = u"Reklamuj się\r\nz Zorvik'em !!!";
+constexpr int ClientWidth = TAboutBox::ClientWidth;
+constexpr int ClientHeight = TAboutBox::ClientHeight;
+constexpr int AdvertHeight = 202;
+
+// The box's controls. Panel1 fills the box; Panel2, the central frame, holds from bottom
+// to top the advert viewer, the two slide images and the information view Panel3. The
+// side buttons' hints come at show. The address and the advert counter lie on the
+// frame's lower edge, Label1 (sized to its text) inside Bevel2.
+// clang-format off
+constexpr controls::ControlRow Controls[] = {
+    // name, kind, parent, place, anchors, hint, caption
+    {"Panel1",        Panel,       "AboutBox",  {0, 0, ClientWidth, ClientHeight}},
+    {"Image1",        Image,       "Panel1",    {24, 18, 32, 32}, 0, LogoHint},
+    {"ASLink1",       Link,        "Panel1",    {19, 265, 82, 14}, 0,
+                      u"Wyślij pocztę do \r\nautora programu", maker::Email},
+    {"Image3",        Image,       "Panel1",    {216, 18, 32, 32}, 0, LogoHint},
+    {"RxLeftButton",  SpeedButton, "Panel1",    {3, 105, 5, 115}},
+    {"RxRightButton", SpeedButton, "Panel1",    {265, 105, 5, 115}},
+    {"Panel2",        Panel,       "Panel1",    {8, 61, 257, 206}},
+    {"ReklamaGif",    GifViewer,   "Panel2",    {2, 2, TAboutBox::AdvertWidth, AdvertHeight}},
+    {"Reklama1",      Image,       "Panel2",    {2, 2, 0, AdvertHeight}},
+    {"Reklama",       Image,       "Panel2",    {2, 2, 0, AdvertHeight}},
+    {"Panel3",        Panel,       "Panel2",    {2, 2, 253, AdvertHeight}},
+    {"ver",           Label,       "Panel3",    {2, 2, 247, 13}, 0,
+                      nullptr, u"Zorvik ver. %s compiled 2000.03.20"},
+    {"RxLabel2",      Label,       "Panel3",    {59, 16, 144, 13}, 0, nullptr, maker::Line},
+    {"Bevel1",        Panel,       "Panel3",    {22, 32, 209, 3}},
+    {"Bevel2",        Panel,       "Panel3",    {7, 39, 240, 84}},
+    {"Label1",        Label,       "Panel3",    {12, 41, 0, 0}},
+    {"GroupBox1",     GroupBox,    "Panel3",    {67, 127, 173, 67}, 0, nullptr, u" Autor projektu: "},
+    {"Label2",        Label,       "GroupBox1", {16, 16, 73, 13}, 0, nullptr, maker::Name},
+    {"Label3",        Label,       "GroupBox1", {16, 32, 121, 13}, 0, nullptr, maker::Telephone},
+    {"Version",       Label,       "GroupBox1", {16, 48, 145, 13}, 0, nullptr, maker::Town},
+    {"HelpButton",    SpeedButton, "Panel3",    {16, 144, 41, 41}, 0, u"Wyświetla\r\npomoc"},
+    {"Label4",        Label,       "Panel1",    {225, 266, 39, 13}},
+    {"Image2",        GifViewer,   "Panel1",    {67, 9, 132, 45}, 0, u"O programie ..."},
+};
+// clang-format on
 } // namespace
 
 void CloseAboutBox()
@@ -180,83 +215,118 @@ TAboutBox::~TAboutBox()
         FormClose();
 }
 
+controls::ControlTable TAboutBox::controlTable()
+{
+    return Controls;
+}
+
+QWidget *TAboutBox::makeControl(const controls::ControlRow &row, QWidget *parent)
+{
+    QWidget *widget = nullptr;
+    switch (static_cast<Kind>(row.kind)) {
+    case Panel:
+        widget = control<QFrame>(row.name, parent, row.place);
+        break;
+    case Image:
+        widget = control<QLabel>(row.name, parent, row.place);
+        break;
+    case Label: {
+        auto *label = control<QLabel>(row.name, parent, row.place);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (row.caption)
+            setCaption(label, controls::captionOf(row));
+        widget = label;
+        break;
+    }
+    case Link: {
+        auto *link = control<TASLink>(row.name, parent, row.place);
+        link->setCaption(controls::captionOf(row));
+        widget = link;
+        break;
+    }
+    case SpeedButton:
+        widget = platform::speedButton(parent, row.name, row.place);
+        break;
+    case GroupBox: {
+        auto *box = control<platform::GroupBox>(row.name, parent, row.place);
+        box->setTitle(controls::captionOf(row));
+        widget = box;
+        break;
+    }
+    case GifViewer:
+        widget = control<TGifViewer>(row.name, parent, row.place);
+        break;
+    }
+    if (row.hint)
+        platform::setHint(widget, controls::hintOf(row));
+    return widget;
+}
+
 void TAboutBox::createControls()
 {
+    controls::ControlBuilder built(this, controlTable());
+    built.build([this](const controls::ControlRow &row, QWidget *parent) {
+        return makeControl(row, parent);
+    });
+    Panel1 = built.get<QFrame>("Panel1");
+    Image1 = built.get<QLabel>("Image1");
+    ASLink1 = built.get<TASLink>("ASLink1");
+    Image3 = built.get<QLabel>("Image3");
+    RxLeftButton = built.get<QToolButton>("RxLeftButton");
+    RxRightButton = built.get<QToolButton>("RxRightButton");
+    Panel2 = built.get<QFrame>("Panel2");
+    ReklamaGif = built.get<TGifViewer>("ReklamaGif");
+    Reklama1 = built.get<QLabel>("Reklama1");
+    Reklama = built.get<QLabel>("Reklama");
+    Panel3 = built.get<QFrame>("Panel3");
+    ver = built.get<QLabel>("ver");
+    RxLabel2 = built.get<QLabel>("RxLabel2");
+    Bevel1 = built.get<QFrame>("Bevel1");
+    Bevel2 = built.get<QFrame>("Bevel2");
+    Label1 = built.get<QLabel>("Label1");
+    GroupBox1 = built.get<QGroupBox>("GroupBox1");
+    Label2 = built.get<QLabel>("Label2");
+    Label3 = built.get<QLabel>("Label3");
+    Version = built.get<QLabel>("Version");
+    HelpButton = built.get<QToolButton>("HelpButton");
+    Label4 = built.get<QLabel>("Label4");
+    Image2 = built.get<TGifViewer>("Image2");
+
     const QFont bold12 = pixelFont(12, true);
     const QColor face = btnFace();
-
-    Panel1 = bevelled("Panel1", this, rect(), QFrame::Panel | QFrame::Raised, 2);
-    setBackground(Panel1, face);
-
-    // Declaration order is stacking order: later controls lie above earlier ones.
-    Image1 = control<QLabel>("Image1", Panel1, {24, 18, 32, 32});
-    platform::setHint(Image1, QStringLiteral("Reklamuj się\r\nz Zorvik'em !!!"));
-
-    // The maker's e-mail address: a click opens a new mail to it.
-    ASLink1 = control<TASLink>("ASLink1", Panel1, {19, 265, 82, 14});
-    ASLink1->setCaption(QString::fromUtf16(maker::Email));
-    platform::setHint(ASLink1, QStringLiteral("Wyślij pocztę do \r\nautora programu"));
-
-    Image3 = control<QLabel>("Image3", Panel1, {216, 18, 32, 32});
-    platform::setHint(Image3, platform::hintOf(Image1));
-    RxLeftButton = platform::speedButton(Panel1, "RxLeftButton", {3, 105, 5, 115});
-    RxRightButton = platform::speedButton(Panel1, "RxRightButton", {265, 105, 5, 115});
-    connect(RxLeftButton, &QToolButton::clicked, this, &TAboutBox::RxLeftButtonClick);
-    connect(RxRightButton, &QToolButton::clicked, this, &TAboutBox::RxRightButtonClick);
-
-    Panel2 = bevelled("Panel2", Panel1, {8, 61, 257, 206}, QFrame::Panel | QFrame::Sunken, 2);
-    setBackground(Panel2, face);
-    // Inside Panel2 from bottom to top: the advert viewer, the two slide images and
-    // the information view.
-    ReklamaGif = control<TGifViewer>("ReklamaGif", Panel2, {2, 2, AdvertWidth, 202});
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2->setLineWidth(2);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel2->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Panel1, Panel2, ReklamaGif, Panel3, ver, GroupBox1})
+        setBackground(w, face);
     ReklamaGif->setStretch(true);
     ReklamaGif->setAnimate(true);
-    setBackground(ReklamaGif, face);
-    Reklama1 = control<QLabel>("Reklama1", Panel2, {2, 2, 0, 202});
     Reklama1->setScaledContents(true);
-    Reklama = control<QLabel>("Reklama", Panel2, {2, 2, 0, 202});
     Reklama->setScaledContents(true);
+    Image2->setAnimate(true);
 
-    Panel3 = control<QFrame>("Panel3", Panel2, {2, 2, 253, 202});
-    setBackground(Panel3, face);
-    ver = label("ver", Panel3, {2, 2, 247, 13}, bold12, Qt::AlignHCenter | Qt::AlignTop);
-    setBackground(ver, face);
-    setCaption(ver, QStringLiteral("Zorvik ver. %s compiled 2000.03.20"));
-    RxLabel2 =
-        label("RxLabel2", Panel3, {59, 16, 144, 13}, bold12, Qt::AlignHCenter | Qt::AlignTop);
-    setCaption(RxLabel2, QString::fromUtf16(maker::Line));
-    Bevel1 = bevelled("Bevel1", Panel3, {22, 32, 209, 3}, QFrame::Box | QFrame::Sunken, 1);
-    Bevel2 = bevelled("Bevel2", Panel3, {7, 39, 240, 84}, QFrame::Box | QFrame::Sunken, 1);
-    Label1 = label("Label1", Panel3, {12, 41, 0, 0}, pixelFont(12, false));
-
-    GroupBox1 = control<platform::GroupBox>("GroupBox1", Panel3, {67, 127, 173, 67});
-    GroupBox1->setTitle(QStringLiteral(" Autor projektu: "));
-    GroupBox1->setFont(bold12);
+    for (QWidget *w : std::initializer_list<QWidget *>{ver, RxLabel2, GroupBox1, Label2, Label3,
+                                                       Version, Label4})
+        w->setFont(bold12);
+    Label1->setFont(pixelFont(12, false));
+    for (QLabel *l : {ver, RxLabel2, Label3, Version})
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignTop);
     setTextColor(GroupBox1, Navy);
-    setBackground(GroupBox1, face);
-    Label2 = label("Label2", GroupBox1, {16, 16, 73, 13}, bold12);
-    Label3 = label("Label3", GroupBox1, {16, 32, 121, 13}, bold12, Qt::AlignHCenter | Qt::AlignTop);
-    Version =
-        label("Version", GroupBox1, {16, 48, 145, 13}, bold12, Qt::AlignHCenter | Qt::AlignTop);
     for (QLabel *l : {Label2, Label3, Version})
         setTextColor(l, Maroon);
-    setCaption(Label2, QString::fromUtf16(maker::Name));
-    setCaption(Label3, QString::fromUtf16(maker::Telephone));
-    setCaption(Version, QString::fromUtf16(maker::Town));
     // The three lines take the size of their text at their place, so they start under
     // one another whatever their lengths.
     for (QLabel *l : {Label2, Label3, Version})
         l->adjustSize();
 
-    HelpButton = platform::speedButton(Panel3, "HelpButton", {16, 144, 41, 41});
-    platform::setHint(HelpButton, QStringLiteral("Wyświetla\r\npomoc"));
+    connect(RxLeftButton, &QToolButton::clicked, this, &TAboutBox::RxLeftButtonClick);
+    connect(RxRightButton, &QToolButton::clicked, this, &TAboutBox::RxRightButtonClick);
     connect(HelpButton, &QToolButton::clicked, this, &TAboutBox::HelpButtonClick);
-
-    Label4 = label("Label4", Panel1, {225, 266, 39, 13}, bold12, Qt::AlignRight | Qt::AlignTop);
-
-    Image2 = control<TGifViewer>("Image2", Panel1, {67, 9, 132, 45});
-    Image2->setAnimate(true);
-    platform::setHint(Image2, QStringLiteral("O programie ..."));
 
     // The mouse: clicks close the box on the controls that carry FormClick; the logo
     // and the advert have handlers of their own; the rest take clicks and do nothing.

@@ -31,6 +31,7 @@
 // help/zorvik.html beside the program.
 
 #include "about/adverts.h"
+#include "controls/controltable.h"
 #include "settings/settings.h"
 
 #include <QDialog>
@@ -100,6 +101,9 @@ public:
     bool sideButtonsGrayed() const { return m_grayed; }
     // The caption of a label as the program set it ("\r" line breaks kept).
     static QString captionOf(const QLabel *label);
+    // The box's controls as designed, in creation order; the box makes them from this
+    // table.
+    static controls::ControlTable controlTable();
 
     QFrame *Panel1 = nullptr;
     QLabel *Image1 = nullptr;
@@ -134,6 +138,7 @@ protected:
 
 private:
     void createControls();
+    QWidget *makeControl(const controls::ControlRow &row, QWidget *parent);
     void setCaption(QLabel *label, const QString &caption);
     void fitStatistics();
     void setTrayIcon(std::uint8_t frame);

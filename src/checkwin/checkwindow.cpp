@@ -47,15 +47,62 @@ int pointsOf(const QFont &font)
     return static_cast<int>(font.pixelSize() * 72 / 96);
 }
 
-QFrame *panel(const char *name, QWidget *parent, QFrame::Shape shape, QFrame::Shadow shadow)
+// The kinds of control of the window.
+enum Kind : int
 {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setFrameShape(shape);
-    frame->setFrameShadow(shadow);
-    frame->setLineWidth(1);
-    return frame;
-}
+    Panel,          // QFrame
+    GroupBox,       // group box with a caption in Times New Roman
+    MisspellingBox, // the line of the error, edited in place
+    SuggestionList, // list box of 15-pixel rows
+    SpeedButton,    // flat button showing a glyph
+    Image,          // picture centred in its place
+    Editor,         // the whole text
+};
+
+constexpr int H = TCheckWindow::DesignHeight;
+constexpr int LeftWidth = 209;                                   // Panel1
+constexpr int RestWidth = TCheckWindow::DesignWidth - LeftWidth; // TloPanel
+constexpr int PicWidth = TCheckWindow::PicPanelWidth;
+constexpr unsigned LT = akLeft | akTop;
+constexpr unsigned LB = akLeft | akBottom;
+constexpr unsigned RB = akRight | akBottom;
+constexpr unsigned LRB = akLeft | akRight | akBottom;
+constexpr unsigned LTB = akLeft | akTop | akBottom;
+
+// The window's controls at the design size. Panel1 is docked on the left and TloPanel
+// fills the rest; in it PicPanel is docked on the left and RichPanel fills the rest;
+// RichEdit1 fills RichPanel inside its border (dockPanels). The Delete and Start
+// buttons share the Change button's place, and CancelEdit lies above AddButton.
+// clang-format off
+constexpr controls::ControlRow Controls[] = {
+    // name, kind, parent, place, anchors, hint, caption
+    {"Panel1",         Panel,          "Form1",    {0, 0, LeftWidth, H}},
+    {"InfoMsg",        GroupBox,       "Panel1",   {4, 1, 198, 66}, akAll},
+    {"Misspelling",    MisspellingBox, "InfoMsg",  {6, 13, 184, 47}, akAll},
+    {"Label2",         GroupBox,       "Panel1",   {4, 68, 198, 172}, LRB, nullptr, u"&Propozycje"},
+    {"Variants",       SuggestionList, "Label2",   {6, 13, 126, 129}, LTB},
+    {"ChangeButton",   SpeedButton,    "Label2",   {140, 14, 50, 22}, LT, u"Zamień"},
+    {"DelButton",      SpeedButton,    "Label2",   {140, 14, 50, 22}, LT, u"Skasuj"},
+    {"StartButton",    SpeedButton,    "Label2",   {140, 14, 50, 22}, LT,
+                       u"Rozpocznij\r\nsprawdzanie"},
+    {"ChangeAllButton", SpeedButton,   "Label2",   {140, 38, 50, 22}, LT, u"Zamień \r\nwszystkie"},
+    {"SkipButton",     SpeedButton,    "Label2",   {140, 62, 50, 22}, LT, u"Ignoruj"},
+    {"SkipAllButton",  SpeedButton,    "Label2",   {140, 86, 50, 22}, LT, u"Ignoruj\r\nwszystkie"},
+    {"AddButton",      SpeedButton,    "Label2",   {140, 110, 50, 22}, LT, u"Dodaj do\r\nsłownika"},
+    {"CancelEdit",     SpeedButton,    "Label2",   {140, 110, 50, 22}, LT, u"Cofnij\r\nzmiany"},
+    {"CancelButton",   SpeedButton,    "Label2",   {40, 145, 50, 22}, LB,
+                       u"Anuluj\r\nsprawdzanie \r\npisowni"},
+    {"HotKey",         SpeedButton,    "Label2",   {1, 151, 20, 20}, LB,
+                       u"Załącz/wyłącz\r\nklawisze skrótów"},
+    {"LangImg",        Image,          "Label2",   {172, 156, 20, 12}, RB, u"Domyślny\r\njęzyk"},
+    {"TloPanel",       Panel,          "Form1",    {LeftWidth, 0, RestWidth, H}},
+    {"PicPanel",       Panel,          "TloPanel", {0, 0, PicWidth, H}},
+    {"RxSpeedButton1", SpeedButton,    "PicPanel", {1, 66, 5, 115}, LTB,
+                       u"Pokaż/Ukryj\r\nokno edycji"},
+    {"RichPanel",      Panel,          "TloPanel", {PicWidth, 0, RestWidth - PicWidth, H}},
+    {"RichEdit1",      Editor,         "RichPanel", {1, 1, RestWidth - PicWidth - 2, H - 2}},
+};
+// clang-format on
 } // namespace
 
 TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
@@ -70,87 +117,40 @@ TCheckWindow::TCheckWindow(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     m_anchors = new Anchors(this);
 
-    const QFont captionFont = pixelFont(QStringLiteral("Times New Roman"), 9);
-    const QFont arial12 = pixelFont(QStringLiteral("Arial"), 12);
+    controls::ControlBuilder built(this, controlTable());
+    built.build([this](const controls::ControlRow &row, QWidget *parent) {
+        return makeControl(row, parent);
+    });
+    Panel1 = built.get<QFrame>("Panel1");
+    InfoMsg = built.get<QGroupBox>("InfoMsg");
+    Misspelling = built.get<QTextEdit>("Misspelling");
+    Label2 = built.get<QGroupBox>("Label2");
+    Variants = built.get<QListWidget>("Variants");
+    ChangeButton = built.get<QToolButton>("ChangeButton");
+    DelButton = built.get<QToolButton>("DelButton");
+    StartButton = built.get<QToolButton>("StartButton");
+    ChangeAllButton = built.get<QToolButton>("ChangeAllButton");
+    SkipButton = built.get<QToolButton>("SkipButton");
+    SkipAllButton = built.get<QToolButton>("SkipAllButton");
+    AddButton = built.get<QToolButton>("AddButton");
+    CancelEdit = built.get<QToolButton>("CancelEdit");
+    CancelButton = built.get<QToolButton>("CancelButton");
+    HotKey = built.get<QToolButton>("HotKey");
+    LangImg = built.get<QLabel>("LangImg");
+    TloPanel = built.get<QFrame>("TloPanel");
+    PicPanel = built.get<QFrame>("PicPanel");
+    RxSpeedButton1 = built.get<QToolButton>("RxSpeedButton1");
+    RichPanel = built.get<QFrame>("RichPanel");
+    RichEdit1 = built.get<QPlainTextEdit>("RichEdit1");
 
-    Panel1 = panel("Panel1", this, QFrame::Panel, QFrame::Raised);
     Panel1->setFrameStyle(QFrame::Box | QFrame::Raised);
-    Panel1->setGeometry(0, 0, 209, DesignHeight);
-
-    InfoMsg = new platform::GroupBox(Panel1);
-    InfoMsg->setObjectName(QStringLiteral("InfoMsg"));
-    InfoMsg->setFont(captionFont);
-    m_anchors->add(InfoMsg, {4, 1, 198, 66}, {209, DesignHeight}, akAll);
-
-    Misspelling = new platform::WholeLinesEdit(InfoMsg);
-    Misspelling->setObjectName(QStringLiteral("Misspelling"));
-    Misspelling->setFont(arial12);
-    Misspelling->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Misspelling->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Misspelling->setFocusPolicy(Qt::ClickFocus); // not a tab stop
-    Misspelling->setAcceptRichText(false);
-    m_anchors->add(Misspelling, {6, 13, 184, 47}, {198, 66}, akAll);
-
-    Label2 = new platform::GroupBox(Panel1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(captionFont);
-    Label2->setTitle(QStringLiteral("&Propozycje"));
+    RichPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label2->setFocusPolicy(Qt::StrongFocus);
-    m_anchors->add(Label2, {4, 68, 198, 172}, {209, DesignHeight}, akLeft | akRight | akBottom);
-
-    Variants = new platform::ListBox(15, Label2);
-    Variants->setObjectName(QStringLiteral("Variants"));
-    Variants->setFont(arial12);
-    m_anchors->add(Variants, {6, 13, 126, 129}, {198, 172}, akLeft | akTop | akBottom);
-
-    const QSize label2Size(198, 172);
-    const unsigned topLeft = akLeft | akTop;
-    ChangeButton =
-        speedButton("ChangeButton", Label2, {140, 14, 50, 22}, QStringLiteral("Zamień"), topLeft);
-    DelButton =
-        speedButton("DelButton", Label2, {140, 14, 50, 22}, QStringLiteral("Skasuj"), topLeft);
-    StartButton = speedButton("StartButton", Label2, {140, 14, 50, 22},
-                              QStringLiteral("Rozpocznij\r\nsprawdzanie"), topLeft);
-    ChangeAllButton = speedButton("ChangeAllButton", Label2, {140, 38, 50, 22},
-                                  QStringLiteral("Zamień \r\nwszystkie"), topLeft);
-    SkipButton =
-        speedButton("SkipButton", Label2, {140, 62, 50, 22}, QStringLiteral("Ignoruj"), topLeft);
-    SkipAllButton = speedButton("SkipAllButton", Label2, {140, 86, 50, 22},
-                                QStringLiteral("Ignoruj\r\nwszystkie"), topLeft);
-    AddButton = speedButton("AddButton", Label2, {140, 110, 50, 22},
-                            QStringLiteral("Dodaj do\r\nsłownika"), topLeft);
-    CancelEdit = speedButton("CancelEdit", Label2, {140, 110, 50, 22},
-                             QStringLiteral("Cofnij\r\nzmiany"), topLeft);
-    CancelEdit->raise(); // drawn above AddButton
-    CancelButton =
-        speedButton("CancelButton", Label2, {40, 145, 50, 22},
-                    QStringLiteral("Anuluj\r\nsprawdzanie \r\npisowni"), akLeft | akBottom);
-    HotKey = speedButton("HotKey", Label2, {1, 151, 20, 20},
-                         QStringLiteral("Załącz/wyłącz\r\nklawisze skrótów"), akLeft | akBottom);
     HotKey->setCheckable(true);
     HotKey->setChecked(true);
     // Only the Change button shows at the shared place until a display chooses.
     DelButton->hide();
     StartButton->hide();
-
-    LangImg = new QLabel(Label2);
-    LangImg->setObjectName(QStringLiteral("LangImg"));
-    LangImg->setAlignment(Qt::AlignCenter);
-    platform::setHint(LangImg, QStringLiteral("Domyślny\r\njęzyk"));
-    m_anchors->add(LangImg, {172, 156, 20, 12}, label2Size, akRight | akBottom);
-
-    TloPanel = panel("TloPanel", this, QFrame::NoFrame, QFrame::Plain);
-    PicPanel = panel("PicPanel", TloPanel, QFrame::NoFrame, QFrame::Plain);
-    RxSpeedButton1 =
-        speedButton("RxSpeedButton1", PicPanel, {1, 66, 5, 115},
-                    QStringLiteral("Pokaż/Ukryj\r\nokno edycji"), akLeft | akTop | akBottom);
-    RichPanel = panel("RichPanel", TloPanel, QFrame::Box, QFrame::Plain);
-    RichEdit1 = new QPlainTextEdit(RichPanel);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setFrameShape(QFrame::NoFrame);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Panel1->installEventFilter(this);
     TloPanel->installEventFilter(this);
     RichPanel->installEventFilter(this);
@@ -228,10 +228,78 @@ QToolButton *TCheckWindow::speedButton(const char *name, QWidget *parent, const 
                                        const QString &hint, unsigned anchors)
 {
     QToolButton *button = platform::speedButton(parent, name, place, hint);
-    m_anchors->add(button, place,
-                   parent == PicPanel ? QSize(PicPanelWidth, DesignHeight) : QSize(198, 172),
-                   anchors);
+    placeControl(button, place, anchors);
     return button;
+}
+
+controls::ControlTable TCheckWindow::controlTable()
+{
+    return Controls;
+}
+
+void TCheckWindow::placeControl(QWidget *widget, const QRect &place, unsigned anchors)
+{
+    if (anchors == 0) {
+        widget->setGeometry(place);
+        return;
+    }
+    const controls::ControlRow *parent =
+        controls::findRow(Controls, widget->parentWidget()->objectName());
+    Q_ASSERT(parent);
+    m_anchors->add(widget, place, parent->place.size(), anchors);
+}
+
+QWidget *TCheckWindow::makeControl(const controls::ControlRow &row, QWidget *parent)
+{
+    const QFont captionFont = pixelFont(QStringLiteral("Times New Roman"), 9);
+    const QFont arial12 = pixelFont(QStringLiteral("Arial"), 12);
+    QWidget *widget = nullptr;
+    switch (static_cast<Kind>(row.kind)) {
+    case SpeedButton:
+        return speedButton(row.name, parent, row.place, controls::hintOf(row), row.anchors);
+    case Panel:
+        widget = new QFrame(parent);
+        break;
+    case GroupBox: {
+        auto *box = new platform::GroupBox(parent);
+        box->setFont(captionFont);
+        if (row.caption)
+            box->setTitle(controls::captionOf(row));
+        widget = box;
+        break;
+    }
+    case MisspellingBox: {
+        auto *box = new platform::WholeLinesEdit(parent);
+        box->setFont(arial12);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+        box->setAcceptRichText(false);
+        widget = box;
+        break;
+    }
+    case SuggestionList:
+        widget = new platform::ListBox(15, parent);
+        widget->setFont(arial12);
+        break;
+    case Image:
+        widget = new QLabel(parent);
+        static_cast<QLabel *>(widget)->setAlignment(Qt::AlignCenter);
+        break;
+    case Editor: {
+        auto *editor = new QPlainTextEdit(parent);
+        editor->setFrameShape(QFrame::NoFrame);
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+        widget = editor;
+        break;
+    }
+    }
+    if (row.hint)
+        platform::setHint(widget, controls::hintOf(row));
+    placeControl(widget, row.place, row.anchors);
+    return widget;
 }
 
 void TCheckWindow::dockPanels()

@@ -6,6 +6,7 @@
 // window is the host of the current check run.
 
 #include "checkwin/lineends.h"
+#include "controls/controltable.h"
 #include "engine/checkhost.h"
 #include "engine/spelltypes.h"
 #include "settings/settings.h"
@@ -65,6 +66,10 @@ public:
 
     explicit TCheckWindow(QWidget *parent = nullptr);
     ~TCheckWindow() override;
+
+    // The window's controls as designed, in creation order; the window makes them from
+    // this table.
+    static controls::ControlTable controlTable();
 
     // The form's live settings record, loaded and saved by the resident side.
     TSettings Settings;
@@ -242,6 +247,10 @@ protected:
 private:
     QToolButton *speedButton(const char *name, QWidget *parent, const QRect &place,
                              const QString &hint, unsigned anchors);
+    QWidget *makeControl(const controls::ControlRow &row, QWidget *parent);
+    // Puts a control at its design place, anchored to its parent, whose design size
+    // comes from the control table.
+    void placeControl(QWidget *widget, const QRect &place, unsigned anchors);
     void setWindowWidthLimits(int minOuter, int maxOuter);
     void setWindowHeight(int height);
     int panelWidth() const;

@@ -11,6 +11,7 @@
 #include "platform/desktop/shellopen.h"
 #include "platform/widgets/messagebox.h"
 #include "platform/widgets/speedbutton.h"
+#include "support/controltable.h"
 #include "support/groupframe.h"
 #include "support/testenv.h"
 
@@ -49,60 +50,33 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Zorvik - O programie ..."));
     EXPECT_EQ(AboutBox, box);
 
-    struct Case
-    {
-        const char *name;
-        const char *parent;
-        QRect place;
-        const char *hint;
-    };
-    const char *const sideHint = "Obejrzyj reklamy i ...\r... sam się zareklamuj !!!";
-    const Case cases[] = {
-        {"Panel1", "AboutBox", {0, 0, 272, 282}, ""},
-        {"Image1", "Panel1", {24, 18, 32, 32}, "Reklamuj się\r\nz Zorvik'em !!!"},
-        {"Image3", "Panel1", {216, 18, 32, 32}, "Reklamuj się\r\nz Zorvik'em !!!"},
-        {"RxLeftButton", "Panel1", {3, 105, 5, 115}, sideHint},
-        {"RxRightButton", "Panel1", {265, 105, 5, 115}, sideHint},
-        {"Panel2", "Panel1", {8, 61, 257, 206}, ""},
-        {"Panel3", "Panel2", {2, 2, 253, 202}, ""},
-        {"ver", "Panel3", {2, 2, 247, 13}, ""},
-        {"RxLabel2", "Panel3", {59, 16, 144, 13}, ""},
-        {"Bevel1", "Panel3", {22, 32, 209, 3}, ""},
-        {"Bevel2", "Panel3", {7, 39, 240, 84}, ""},
-        {"GroupBox1", "Panel3", {67, 127, 173, 67}, ""},
-        {"Label4", "Panel1", {225, 266, 39, 13}, ""},
-        {"ReklamaGif", "Panel2", {2, 2, 253, 202}, ""},
-        {"Reklama1", "Panel2", {2, 2, 0, 202}, ""},
-        {"Reklama", "Panel2", {2, 2, 0, 202}, ""},
-        {"Image2", "Panel1", {67, 9, 132, 45}, "O programie ..."},
-        {"HelpButton", "Panel3", {16, 144, 41, 41}, "Wyświetla\r\npomoc"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto *control = box->findChild<QWidget *>(QLatin1String(c.name));
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(c.parent));
-        EXPECT_EQ(control->geometry(), c.place);
-        EXPECT_EQ(platform::hintOf(control), QString::fromUtf8(c.hint));
-    }
+    const controls::ControlTable table = TAboutBox::controlTable();
+    test::expectWellFormedTable(box, table);
     // The e-mail link, Label1 and the author's lines take the size of their text at their
     // place.
-    EXPECT_EQ(box->ASLink1->pos(), QPoint(19, 265));
-    EXPECT_EQ(box->ASLink1->parentWidget(), box->Panel1);
-    EXPECT_EQ(platform::hintOf(box->ASLink1),
-              QStringLiteral("Wyślij pocztę do \r\nautora programu"));
+    test::expectControlsAtTheirPlaces(box, table,
+                                      {"ASLink1", "Label1", "Label2", "Label3", "Version"});
+    test::expectControlsInsideTheirParents(box, table);
+    // The address and the advert counter lie on the central frame's lower edge, the
+    // statistics inside their bevel, the information view over the advert viewer.
+    test::expectOverlapsOnlyAsMeant(box, table,
+                                    {{"ASLink1", "Panel2"},
+                                     {"Panel2", "Label4"},
+                                     {"Bevel2", "Label1"},
+                                     {"ReklamaGif", "Panel3"}});
+    test::expectHintsShown(box, table, &platform::hintOf);
+    // The side buttons have their hint from the show on.
+    const QString sideHint = QString::fromUtf16(TAboutBox::SideHint);
+    EXPECT_EQ(platform::hintOf(box->RxLeftButton), sideHint);
+    EXPECT_EQ(platform::hintOf(box->RxRightButton), sideHint);
+    for (const QToolButton *button : box->findChildren<QToolButton *>())
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
     EXPECT_EQ(box->ASLink1->caption(), QStringLiteral("zorvik@example.org"));
     EXPECT_EQ(box->ASLink1->urlType(), TASLink::utMailto);
     EXPECT_TRUE(box->ASLink1->transparent());
     EXPECT_LT(box->ASLink1->geometry().right(), box->Label4->x());
-    EXPECT_EQ(box->Label1->pos(), QPoint(12, 41));
-    EXPECT_EQ(box->Label2->pos(), QPoint(16, 16));
-    EXPECT_EQ(box->Label3->pos(), QPoint(16, 32));
-    EXPECT_EQ(box->Version->pos(), QPoint(16, 48));
-    for (QLabel *l : {box->Label2, box->Label3, box->Version}) {
-        EXPECT_EQ(l->parentWidget(), box->GroupBox1);
+    for (QLabel *l : {box->Label2, box->Label3, box->Version})
         EXPECT_EQ(l->size(), l->sizeHint()) << l->objectName().toStdString();
-    }
     // The author's lines lie under the frame's top line and inside the frame.
     test::expectControlsBelowFrame(qobject_cast<platform::GroupBox *>(box->GroupBox1));
     for (QLabel *l : {box->Label2, box->Label3, box->Version})
@@ -140,6 +114,52 @@ TEST_F(AboutBoxTest, ControlsTextsAndPlaces)
     EXPECT_EQ(colorOf(box->Image3->pixmap()), QColor(Qt::red));
     EXPECT_EQ(box->Timer1->interval(), 400);
     EXPECT_TRUE(box->Timer1->isActive());
+}
+
+// The box as drawn: the tray icon in both corners, each button's picture at its place,
+// the raised edge of the box, the sunken central frame and the line under the maker.
+TEST_F(AboutBoxTest, EachControlIsPaintedAtItsPlace)
+{
+    open(21);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    box->Timer1->stop();
+    const QRgb buttonColours[] = {qRgb(200, 30, 40), qRgb(30, 200, 40), qRgb(40, 30, 200)};
+    const char *const buttons[] = {"RxLeftButton", "RxRightButton", "HelpButton"};
+    for (int i = 0; i < 3; ++i) {
+        auto *button = box->findChild<QToolButton *>(QLatin1String(buttons[i]));
+        ASSERT_NE(button, nullptr);
+        QImage glyph(3, 9, QImage::Format_RGB32);
+        glyph.fill(buttonColours[i]);
+        platform::setGlyph(button, QPixmap::fromImage(glyph), 1);
+    }
+    const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const controls::ControlTable table = TAboutBox::controlTable();
+    auto centreOf = [&](const char *name) {
+        const controls::ControlRow *row = controls::findRow(table, QLatin1String(name));
+        const QWidget *control = test::rowWidget(box, name);
+        return control->parentWidget()->mapTo(box.data(), row->place.center());
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shot.pixel(centreOf(buttons[i])), buttonColours[i]) << buttons[i];
+    for (const char *image : {"Image1", "Image3"})
+        EXPECT_EQ(shot.pixel(centreOf(image)), QColor(Qt::red).rgb()) << image;
+
+    // Raised and sunken edges: light above and left of a raised face, dark of a sunken
+    // one, and the reverse at the far side.
+    const QPalette palette = box->Panel1->palette();
+    const QRgb light = palette.color(QPalette::Light).rgb();
+    const QRgb dark = palette.color(QPalette::Dark).rgb();
+    auto pixelOf = [&](const QWidget *control, QPoint point) {
+        return shot.pixel(control->mapTo(box.data(), point));
+    };
+    const int middle = box->Panel2->height() / 2;
+    EXPECT_NE(pixelOf(box->Panel1, {0, middle}), pixelOf(box->Panel1, {box->width() - 1, middle}));
+    EXPECT_NE(pixelOf(box->Panel2, {0, middle}),
+              pixelOf(box->Panel2, {box->Panel2->width() - 1, middle}));
+    EXPECT_EQ(pixelOf(box->Panel2, {1, middle}), dark);
+    EXPECT_EQ(pixelOf(box->Panel2, {box->Panel2->width() - 1, middle}), light);
+    EXPECT_EQ(pixelOf(box->Bevel1, {box->Bevel1->width() / 2, 0}), dark);
+    EXPECT_EQ(pixelOf(box->Bevel1, {box->Bevel1->width() / 2, 2}), light);
 }
 
 // The box is Polish under every locale: Polish month names and the decimal comma also

@@ -1,79 +1,71 @@
-// The check window's controls: names, parents, design places, hints, anchoring.
+// The check window's controls: made from its table, inside their parents, overlapping
+// only where meant, with their hints; painted at their places; anchoring.
 #include "checkwin/checkwindow.h"
 
 #include "platform/widgets/speedbutton.h"
 #include "platform/widgets/wholelinesedit.h"
+#include "support/controltable.h"
 #include "support/groupframe.h"
 #include "support/testenv.h"
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace zorvik;
 
-TEST(CheckWindow, ControlsHaveTheirNamesPlacesAndHints)
+TEST(CheckWindow, ControlsFollowTheTable)
 {
     TCheckWindow w;
-    EXPECT_EQ(w.size(), QSize(534, 248));
-    EXPECT_EQ(w.pos(), QPoint(206, 139));
-    EXPECT_EQ(w.minimumWidth(), 409);
-    EXPECT_EQ(w.maximumWidth(), 700);
+    const controls::ControlTable table = TCheckWindow::controlTable();
+    test::expectWellFormedTable(&w, table);
+    test::expectControlsAtTheirPlaces(&w, table);
+    test::expectControlsInsideTheirParents(&w, table);
+    // The Delete and Start buttons take the Change button's place when a display shows
+    // them; CancelEdit covers AddButton during an edit.
+    test::expectOverlapsOnlyAsMeant(&w, table,
+                                    {{"ChangeButton", "DelButton"},
+                                     {"ChangeButton", "StartButton"},
+                                     {"DelButton", "StartButton"},
+                                     {"AddButton", "CancelEdit"}});
+    test::expectHintsShown(&w, table, &platform::hintOf);
+    for (const QToolButton *button : w.findChildren<QToolButton *>())
+        EXPECT_FALSE(platform::hintOf(button).isEmpty()) << button->objectName().toStdString();
+    // Every control the window uses is one of the table's.
+    for (const QWidget *member : std::initializer_list<const QWidget *>{
+             w.Panel1,        w.InfoMsg,   w.Misspelling, w.Label2,          w.Variants,
+             w.ChangeButton,  w.DelButton, w.StartButton, w.ChangeAllButton, w.SkipButton,
+             w.SkipAllButton, w.AddButton, w.CancelEdit,  w.CancelButton,    w.HotKey,
+             w.LangImg,       w.TloPanel,  w.PicPanel,    w.RxSpeedButton1,  w.RichPanel,
+             w.RichEdit1})
+        EXPECT_NE(controls::findRow(table, member->objectName()), nullptr)
+            << member->objectName().toStdString();
+    EXPECT_EQ(w.RichEdit1->geometry(), w.RichPanel->contentsRect());
+}
+
+TEST(CheckWindow, WindowAndControlsHaveTheirFlagsFontsAndStates)
+{
+    TCheckWindow w;
+    EXPECT_EQ(w.geometry(), QRect(TCheckWindow::DesignLeft, TCheckWindow::DesignTop,
+                                  TCheckWindow::DesignWidth, TCheckWindow::DesignHeight));
+    EXPECT_EQ(w.minimumWidth(), TCheckWindow::DesignMinWidth);
+    EXPECT_EQ(w.maximumWidth(), TCheckWindow::DesignMaxWidth);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-
-    struct Case
-    {
-        const char *name;
-        const char *parent;
-        QRect place;
-        const char *hint;
-    };
-    const Case cases[] = {
-        {"Panel1", "Form1", {0, 0, 209, 248}, ""},
-        {"InfoMsg", "Panel1", {4, 1, 198, 66}, ""},
-        {"Misspelling", "InfoMsg", {6, 13, 184, 47}, ""},
-        {"Label2", "Panel1", {4, 68, 198, 172}, ""},
-        {"Variants", "Label2", {6, 13, 126, 129}, ""},
-        {"ChangeButton", "Label2", {140, 14, 50, 22}, "Zamień"},
-        {"DelButton", "Label2", {140, 14, 50, 22}, "Skasuj"},
-        {"StartButton", "Label2", {140, 14, 50, 22}, "Rozpocznij\r\nsprawdzanie"},
-        {"ChangeAllButton", "Label2", {140, 38, 50, 22}, "Zamień \r\nwszystkie"},
-        {"SkipButton", "Label2", {140, 62, 50, 22}, "Ignoruj"},
-        {"SkipAllButton", "Label2", {140, 86, 50, 22}, "Ignoruj\r\nwszystkie"},
-        {"AddButton", "Label2", {140, 110, 50, 22}, "Dodaj do\r\nsłownika"},
-        {"CancelEdit", "Label2", {140, 110, 50, 22}, "Cofnij\r\nzmiany"},
-        {"CancelButton", "Label2", {40, 145, 50, 22}, "Anuluj\r\nsprawdzanie \r\npisowni"},
-        {"HotKey", "Label2", {1, 151, 20, 20}, "Załącz/wyłącz\r\nklawisze skrótów"},
-        {"LangImg", "Label2", {172, 156, 20, 12}, "Domyślny\r\njęzyk"},
-        {"TloPanel", "Form1", {209, 0, 325, 248}, ""},
-        {"PicPanel", "TloPanel", {0, 0, 7, 248}, ""},
-        {"RxSpeedButton1", "PicPanel", {1, 66, 5, 115}, "Pokaż/Ukryj\r\nokno edycji"},
-        {"RichPanel", "TloPanel", {7, 0, 318, 248}, ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto *control = w.findChild<QWidget *>(QLatin1String(c.name));
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(c.parent));
-        EXPECT_EQ(control->geometry(), c.place);
-        const QString hint = QString::fromUtf8(c.hint);
-        EXPECT_EQ(platform::hintOf(control), hint);
-        QString tip = hint;
-        EXPECT_EQ(control->toolTip(), tip.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    }
-    EXPECT_EQ(w.RichEdit1->parentWidget(), w.RichPanel);
-    EXPECT_EQ(w.RichEdit1->geometry(), w.RichPanel->contentsRect());
     EXPECT_EQ(w.Label2->title(), QStringLiteral("&Propozycje"));
     EXPECT_TRUE(w.HotKey->isCheckable() && w.HotKey->isChecked());
+    EXPECT_TRUE(w.DelButton->isHidden());
+    EXPECT_TRUE(w.StartButton->isHidden());
     EXPECT_EQ(w.Misspelling->font().family(), QStringLiteral("Arial"));
     EXPECT_EQ(w.Misspelling->font().pixelSize(), 12);
     EXPECT_EQ(w.InfoMsg->font().family(), QStringLiteral("Times New Roman"));
@@ -81,6 +73,55 @@ TEST(CheckWindow, ControlsHaveTheirNamesPlacesAndHints)
     EXPECT_EQ(w.designPopFontSize(), 9);
     EXPECT_EQ(w.designListFontSize(), 9);
     EXPECT_EQ(w.designEditFontSize(), 8);
+}
+
+// The window as drawn: each button and the flag show their picture at their place (the
+// upper one where two share it), the editor panel its border and the editor its base.
+TEST(CheckWindow, EachControlIsPaintedAtItsPlace)
+{
+    TCheckWindow w;
+    QHash<const QWidget *, QRgb> colours;
+    int n = 0;
+    for (QToolButton *button : w.findChildren<QToolButton *>()) {
+        const QRgb colour = QColor::fromHsv((n++ * 29) % 360, 255, 220).rgb();
+        QImage glyph(button == w.RxSpeedButton1 ? QSize(3, 7) : QSize(12, 8), QImage::Format_RGB32);
+        glyph.fill(colour);
+        platform::setGlyph(button, QPixmap::fromImage(glyph), 1);
+        colours.insert(button, colour);
+    }
+    QImage flag(20, 12, QImage::Format_RGB32);
+    flag.fill(qRgb(10, 20, 30));
+    w.LangImg->setPixmap(QPixmap::fromImage(flag));
+    colours.insert(w.LangImg, flag.pixel(0, 0));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // At the centre of each picture's place: the picture of the last shown control of
+    // the table whose place holds that point.
+    const controls::ControlTable table = TCheckWindow::controlTable();
+    for (const controls::ControlRow &row : table) {
+        const QWidget *control = test::rowWidget(&w, row.name);
+        if (!colours.contains(control) || control->isHidden())
+            continue;
+        const QPoint centre = row.place.center();
+        QRgb expected = 0;
+        for (const controls::ControlRow &other : table) {
+            const QWidget *top = test::rowWidget(&w, other.name);
+            if (QLatin1String(other.parent) == QLatin1String(row.parent) && !top->isHidden() &&
+                other.place.contains(centre) && colours.contains(top))
+                expected = colours.value(top);
+        }
+        const QPoint at = control->parentWidget()->mapTo(&w, centre);
+        EXPECT_EQ(shot.pixel(at), expected) << row.name << " at " << at.x() << "," << at.y();
+    }
+    const QPalette palette = w.RichPanel->palette();
+    const QPoint border = w.RichPanel->mapTo(&w, QPoint(0, w.RichPanel->height() / 2));
+    EXPECT_EQ(shot.pixel(border), palette.color(QPalette::WindowText).rgb());
+    const QPoint inside = w.RichEdit1->mapTo(&w, QPoint(20, 20));
+    EXPECT_EQ(shot.pixel(inside), w.RichEdit1->palette().color(QPalette::Base).rgb());
+    const QPoint strip = w.PicPanel->mapTo(&w, QPoint(3, 10));
+    EXPECT_EQ(shot.pixel(strip), w.palette().color(QPalette::Button).rgb());
 }
 
 TEST(CheckWindow, AnchoredControlsFollowTheirParents)
