@@ -9,6 +9,7 @@
 #include "platform/desktop/clipboard.h"
 #include "platform/store/registry.h"
 #include "platform/widgets/messagebox.h"
+#include "platform/widgets/speedbutton.h"
 #include "platform/widgets/syscolor.h"
 
 #include <QAction>
