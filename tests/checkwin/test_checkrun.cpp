@@ -678,7 +678,10 @@ TEST_F(CheckRunTest, AnEndedRunGoesWithoutWaitingForTheNextRunsSuggestions)
 TEST_F(CheckRunTest, CancelDuringSuggestionsLeavesTheJobItsChecker)
 {
     const std::shared_ptr<Gate> gate = useGatedSpellers();
-    check(QStringLiteral("Ala ma kotx."));
+    // Started as a copy starts it: the window is up while its suggestions are held.
+    form->RichEdit1->setPlainText(QStringLiteral("Ala ma kotx."));
+    form->WordCount = 2;
+    form->StartCheck();
     ASSERT_TRUE(form->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->suggesting.load(); }, 10000));
     form->CancelButtonClick();
